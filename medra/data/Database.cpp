@@ -1,0 +1,634 @@
+#include "Database.h"
+
+#include "FirebirdApi.h"
+#include "NamedParams.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned utf8CharSet = 4;
+constexpr int dialect = 1;
+
+QByteArray connectionBlock(const ConnectionSettings &settings, bool creating)
+{
+    return fb::call([&](ThrowStatusWrapper *st) {
+        IXpbBuilder *dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(st, isc_dpb_user_name, settings.user.toUtf8().constData());
+        if (!settings.password.isEmpty())
+            dpb->insertString(st, isc_dpb_password, settings.password.toUtf8().constData());
+        dpb->insertString(st, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertInt(st, isc_dpb_sql_dialect, dialect);
+        if (creating) {
+            dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
+            dpb->insertInt(st, isc_dpb_page_size, 8192);
+        }
+        QByteArray block(reinterpret_cast<const char *>(dpb->getBuffer(st)),
+                         int(dpb->getBufferLength(st)));
+        dpb->dispose();
+        return block;
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    try {
+        detach();
+    } catch (const DbError &) {
+        // Nothing left to tell: the attachment is gone either way.
+    }
+}
+
+void Database::attach(const ConnectionSettings &settings)
+{
+    detach();
+    const QByteArray dpb = connectionBlock(settings, false);
+    const QByteArray path = settings.database.toUtf8();
+    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
+        return fb::master()->getDispatcher()->attachDatabase(
+            st, path.constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
+    });
+}
+
+void Database::create(const ConnectionSettings &settings)
+{
+    detach();
+    const QByteArray dpb = connectionBlock(settings, true);
+    const QByteArray path = settings.database.toUtf8();
+    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
+        return fb::master()->getDispatcher()->createDatabase(
+            st, path.constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
+    });
+}
+
+void Database::detach()
+{
+    if (!m_attachment)
+        return;
+    IAttachment *attachment = m_attachment;
+    m_attachment = nullptr;
+    fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
+}
+
+void Database::drop()
+{
+    if (!m_attachment)
+        return;
+    IAttachment *attachment = m_attachment;
+    m_attachment = nullptr;
+    try {
+        fb::call([&](ThrowStatusWrapper *st) { attachment->dropDatabase(st); });
+    } catch (const DbError &) {
+        attachment->release();
+    }
+}
+
+bool Database::isAttached() const
+{
+    return m_attachment != nullptr;
+}
+
+void Database::execute(const QString &sql, const QVariantMap &params)
+{
+    Transaction tx(*this);
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    statement.execute(tx);
+    tx.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db, Mode mode) : m_db(db)
+{
+    if (!db.m_attachment)
+        throw DbError(QStringLiteral("Banco de dados não conectado"));
+    if (db.m_active) {
+        m_outer = db.m_active;
+        return;
+    }
+    // Read committed, waiting a few seconds for a locked row instead of freezing the window.
+    const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write,
+                                       isc_tpb_read_committed, isc_tpb_rec_version,
+                                       isc_tpb_wait, isc_tpb_lock_timeout, 1, 5};
+    const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                      isc_tpb_rec_version};
+    const bool write = mode == ReadWrite;
+    m_handle = fb::call([&](ThrowStatusWrapper *st) {
+        return db.m_attachment->startTransaction(st, write ? sizeof readWrite : sizeof readOnly,
+                                                 write ? readWrite : readOnly);
+    });
+    db.m_active = this;
+}
+
+Transaction::~Transaction()
+{
+    try {
+        rollback();
+    } catch (const DbError &) {
+        // The engine rolls back a transaction whose attachment is gone.
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_outer || !m_handle)
+        return;
+    ITransaction *handle = m_handle;
+    fb::call([&](ThrowStatusWrapper *st) { handle->commit(st); });
+    m_handle = nullptr;
+    m_db.m_active = nullptr;
+}
+
+void Transaction::rollback()
+{
+    if (m_outer || !m_handle)
+        return;
+    ITransaction *handle = m_handle;
+    m_handle = nullptr;
+    m_db.m_active = nullptr;
+    fb::call([&](ThrowStatusWrapper *st) { handle->rollback(st); });
+}
+
+ITransaction *Transaction::handle() const
+{
+    return m_outer ? m_outer->handle() : m_handle;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Statement::Impl
+{
+    IStatement *statement = nullptr;
+    IResultSet *cursor = nullptr;
+    IMessageMetadata *declaredInput = nullptr;
+    IMessageMetadata *input = nullptr;
+    IMessageMetadata *output = nullptr;
+    QByteArray inputKey;
+    QByteArray inputBuffer;
+    QByteArray outputBuffer;
+    QVector<unsigned> types, offsets, nullOffsets, charSets;
+    QVector<int> scales, lengths;
+    bool select = false;
+    bool singletonPending = false;
+
+    ~Impl() { release(); }
+
+    void closeCursor()
+    {
+        if (!cursor)
+            return;
+        IResultSet *c = cursor;
+        cursor = nullptr;
+        try {
+            fb::call([&](ThrowStatusWrapper *st) { c->close(st); });
+        } catch (const DbError &) {
+            c->release();
+        }
+    }
+
+    void release()
+    {
+        closeCursor();
+        for (IMessageMetadata **meta : {&declaredInput, &input, &output})
+            if (*meta) {
+                (*meta)->release();
+                *meta = nullptr;
+            }
+        if (statement) {
+            statement->release();
+            statement = nullptr;
+        }
+    }
+};
+
+Statement::Statement(Database &db, const QString &sql) : m_db(db), m_sql(sql), d(new Impl)
+{
+    const NamedParams parsed = NamedParams::parse(sql);
+    m_positionalSql = parsed.sql;
+    m_paramNames = parsed.names;
+    m_values.resize(m_paramNames.size());
+}
+
+Statement::~Statement() = default;
+
+bool Statement::hasParam(const QString &name) const
+{
+    return m_paramNames.contains(name.toUpper());
+}
+
+void Statement::bind(const QString &name, const QVariant &value)
+{
+    const QString key = name.toUpper();
+    for (int i = 0; i < m_paramNames.size(); ++i)
+        if (m_paramNames[i] == key)
+            m_values[i] = value;
+}
+
+void Statement::bindAll(const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(it.key(), it.value());
+}
+
+void Statement::clearBindings()
+{
+    m_values.fill(QVariant());
+}
+
+bool Statement::isSelect() const
+{
+    return d->select;
+}
+
+void Statement::prepare(Transaction &tx)
+{
+    const QByteArray sql = m_positionalSql.toUtf8();
+    fb::call([&](ThrowStatusWrapper *st) {
+        d->statement = m_db.handle()->prepare(st, tx.handle(), 0, sql.constData(), dialect,
+                                              IStatement::PREPARE_PREFETCH_METADATA);
+        d->declaredInput = d->statement->getInputMetadata(st);
+        const unsigned type = d->statement->getType(st);
+        d->select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        return 0;
+    });
+    describeOutput();
+}
+
+namespace {
+
+bool isTextType(unsigned type)
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+enum class Sent { Null, Text, Integer, Double, Timestamp };
+
+Sent sentKind(const QVariant &value, unsigned declaredType)
+{
+    if (value.isNull() || !value.isValid())
+        return Sent::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return Sent::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Sent::Double;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return Sent::Timestamp;
+    default:
+        if (!isTextType(declaredType) && value.toString().isEmpty())
+            return Sent::Null;
+        return Sent::Text;
+    }
+}
+
+}  // namespace
+
+void Statement::buildInputMessage()
+{
+    const unsigned count = unsigned(m_paramNames.size());
+    QByteArray key;
+    QVector<QByteArray> texts;
+    texts.resize(int(count));
+    fb::call([&](ThrowStatusWrapper *st) {
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned declared = (d->declaredInput->getType(st, i) & ~1u);
+            const Sent kind = sentKind(m_values[int(i)], declared);
+            unsigned length = 0;
+            if (kind == Sent::Text) {
+                texts[int(i)] = m_values[int(i)].toString().toUtf8();
+                const unsigned declaredLength =
+                    isTextType(declared) ? d->declaredInput->getLength(st, i) : 0;
+                length = std::max({1u, declaredLength, unsigned(texts[int(i)].size())});
+            }
+            key += char(kind);
+            key += QByteArray::number(length) + ',';
+        }
+        return 0;
+    });
+    if (d->input && key == d->inputKey)
+        return;
+
+    fb::call([&](ThrowStatusWrapper *st) {
+        IMetadataBuilder *builder = d->declaredInput->getBuilder(st);
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned declared = (d->declaredInput->getType(st, i) & ~1u);
+            switch (sentKind(m_values[int(i)], declared)) {
+            case Sent::Null:
+                builder->setType(st, i, declared | 1u);
+                break;
+            case Sent::Text: {
+                const unsigned declaredLength =
+                    isTextType(declared) ? d->declaredInput->getLength(st, i) : 0;
+                builder->setType(st, i, SQL_VARYING | 1);
+                builder->setCharSet(st, i, utf8CharSet);
+                builder->setLength(
+                    st, i, std::max({1u, declaredLength, unsigned(texts[int(i)].size())}));
+                break;
+            }
+            case Sent::Integer:
+                builder->setType(st, i, SQL_INT64 | 1);
+                builder->setScale(st, i, 0);
+                builder->setLength(st, i, 8);
+                break;
+            case Sent::Double:
+                builder->setType(st, i, SQL_DOUBLE | 1);
+                builder->setScale(st, i, 0);
+                builder->setLength(st, i, 8);
+                break;
+            case Sent::Timestamp:
+                builder->setType(st, i, SQL_TIMESTAMP | 1);
+                builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            }
+        }
+        if (d->input)
+            d->input->release();
+        d->input = builder->getMetadata(st);
+        builder->release();
+        d->inputBuffer.resize(int(d->input->getMessageLength(st)));
+        return 0;
+    });
+    d->inputKey = key;
+}
+
+void Statement::fillInputMessage()
+{
+    char *buffer = d->inputBuffer.data();
+    std::memset(buffer, 0, size_t(d->inputBuffer.size()));
+    fb::call([&](ThrowStatusWrapper *st) {
+        for (unsigned i = 0; i < unsigned(m_paramNames.size()); ++i) {
+            const QVariant &value = m_values[int(i)];
+            char *data = buffer + d->input->getOffset(st, i);
+            auto *null = reinterpret_cast<short *>(buffer + d->input->getNullOffset(st, i));
+            const unsigned type = d->input->getType(st, i) & ~1u;
+            const bool isNull = sentKind(value, (d->declaredInput->getType(st, i) & ~1u)) == Sent::Null;
+            *null = isNull ? -1 : 0;
+            if (isNull)
+                continue;
+            switch (type) {
+            case SQL_VARYING: {
+                const QByteArray text = value.toString().toUtf8();
+                const auto length = static_cast<unsigned short>(text.size());
+                std::memcpy(data, &length, sizeof length);
+                std::memcpy(data + sizeof length, text.constData(), size_t(text.size()));
+                break;
+            }
+            case SQL_INT64: {
+                const qint64 number = value.toLongLong();
+                std::memcpy(data, &number, sizeof number);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double number = value.toDouble();
+                std::memcpy(data, &number, sizeof number);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime moment = value.typeId() == QMetaType::QDate
+                                             ? value.toDate().startOfDay()
+                                             : value.toDateTime();
+                ISC_TIMESTAMP stamp;
+                const QDate date = moment.date();
+                const QTime time = moment.time();
+                stamp.timestamp_date =
+                    fb::util()->encodeDate(unsigned(date.year()), unsigned(date.month()),
+                                           unsigned(date.day()));
+                stamp.timestamp_time =
+                    fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
+                                           unsigned(time.second()), unsigned(time.msec()) * 10);
+                std::memcpy(data, &stamp, sizeof stamp);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        return 0;
+    });
+}
+
+void Statement::describeOutput()
+{
+    fb::call([&](ThrowStatusWrapper *st) {
+        d->output = d->statement->getOutputMetadata(st);
+        const unsigned count = d->output->getCount(st);
+        m_columns.clear();
+        d->types.clear();
+        d->offsets.clear();
+        d->nullOffsets.clear();
+        d->charSets.clear();
+        d->scales.clear();
+        d->lengths.clear();
+        for (unsigned i = 0; i < count; ++i) {
+            ColumnInfo column;
+            column.name = QString::fromUtf8(d->output->getAlias(st, i)).toUpper();
+            const unsigned type = d->output->getType(st, i) & ~1u;
+            const int scale = d->output->getScale(st, i);
+            const unsigned charSet = d->output->getCharSet(st, i);
+            const unsigned length = d->output->getLength(st, i);
+            column.nullable = d->output->isNullable(st, i);
+            switch (type) {
+            case SQL_TEXT:
+            case SQL_VARYING:
+                column.kind = ColumnInfo::Text;
+                column.length = int(charSet == utf8CharSet ? length / 4 : length);
+                break;
+            case SQL_SHORT:
+                column.kind = scale ? ColumnInfo::Float : ColumnInfo::SmallInt;
+                break;
+            case SQL_LONG:
+                column.kind = scale ? ColumnInfo::Float : ColumnInfo::Integer;
+                break;
+            case SQL_INT64:
+                column.kind = scale ? ColumnInfo::Float : ColumnInfo::BigInt;
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                column.kind = ColumnInfo::Float;
+                break;
+            case SQL_TIMESTAMP:
+                column.kind = ColumnInfo::DateTime;
+                break;
+            case SQL_TYPE_DATE:
+                column.kind = ColumnInfo::Date;
+                break;
+            case SQL_TYPE_TIME:
+                column.kind = ColumnInfo::Time;
+                break;
+            case SQL_BOOLEAN:
+                column.kind = ColumnInfo::Boolean;
+                break;
+            default:
+                column.kind = ColumnInfo::Other;
+                break;
+            }
+            m_columns.append(column);
+            d->types.append(type);
+            d->offsets.append(d->output->getOffset(st, i));
+            d->nullOffsets.append(d->output->getNullOffset(st, i));
+            d->charSets.append(charSet);
+            d->scales.append(scale);
+            d->lengths.append(int(length));
+        }
+        d->outputBuffer.resize(int(d->output->getMessageLength(st)));
+        return 0;
+    });
+}
+
+void Statement::execute(Transaction &tx)
+{
+    d->closeCursor();
+    d->singletonPending = false;
+    if (!d->statement)
+        prepare(tx);
+    buildInputMessage();
+    fillInputMessage();
+    auto *in = reinterpret_cast<unsigned char *>(d->inputBuffer.data());
+    fb::call([&](ThrowStatusWrapper *st) {
+        if (d->select) {
+            d->cursor = d->statement->openCursor(st, tx.handle(), d->input, in, d->output, 0);
+        } else {
+            const bool returns = !m_columns.isEmpty();
+            d->statement->execute(st, tx.handle(), d->input, in, returns ? d->output : nullptr,
+                                  returns ? d->outputBuffer.data() : nullptr);
+            d->singletonPending = returns;
+        }
+        return 0;
+    });
+}
+
+bool Statement::next()
+{
+    if (d->singletonPending) {
+        d->singletonPending = false;
+        return true;
+    }
+    if (!d->cursor)
+        return false;
+    const int result = fb::call([&](ThrowStatusWrapper *st) {
+        return d->cursor->fetchNext(st, d->outputBuffer.data());
+    });
+    if (result == IStatus::RESULT_OK)
+        return true;
+    d->closeCursor();
+    return false;
+}
+
+void Statement::close()
+{
+    d->closeCursor();
+    d->singletonPending = false;
+}
+
+QVariant Statement::value(const QString &column) const
+{
+    const QString key = column.toUpper();
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name == key)
+            return value(i);
+    throw DbError(QStringLiteral("Coluna inexistente: %1").arg(column));
+}
+
+QVariant Statement::value(int column) const
+{
+    const char *buffer = d->outputBuffer.constData();
+    const short null = *reinterpret_cast<const short *>(buffer + d->nullOffsets[column]);
+    if (null)
+        return {};
+    const char *data = buffer + d->offsets[column];
+    const int scale = d->scales[column];
+    auto scaled = [scale](qint64 raw) -> QVariant {
+        return scale ? QVariant(double(raw) * std::pow(10.0, scale)) : QVariant(raw);
+    };
+    switch (d->types[column]) {
+    case SQL_VARYING: {
+        unsigned short length;
+        std::memcpy(&length, data, sizeof length);
+        return QString::fromUtf8(data + sizeof length, length);
+    }
+    case SQL_TEXT: {
+        QByteArray text(data, d->lengths[column]);
+        while (text.endsWith(' '))
+            text.chop(1);
+        return QString::fromUtf8(text);
+    }
+    case SQL_SHORT: {
+        qint16 v;
+        std::memcpy(&v, data, sizeof v);
+        return scale ? scaled(v) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, data, sizeof v);
+        return scale ? scaled(v) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, data, sizeof v);
+        return scaled(v);
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, data, sizeof v);
+        return double(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, data, sizeof v);
+        return v;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP stamp;
+        std::memcpy(&stamp, data, sizeof stamp);
+        unsigned y, m, dd, h, mi, s, f;
+        fb::util()->decodeDate(stamp.timestamp_date, &y, &m, &dd);
+        fb::util()->decodeTime(stamp.timestamp_time, &h, &mi, &s, &f);
+        return QDateTime(QDate(int(y), int(m), int(dd)),
+                         QTime(int(h), int(mi), int(s), int(f / 10)));
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE date;
+        std::memcpy(&date, data, sizeof date);
+        unsigned y, m, dd;
+        fb::util()->decodeDate(date, &y, &m, &dd);
+        return QDate(int(y), int(m), int(dd));
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME time;
+        std::memcpy(&time, data, sizeof time);
+        unsigned h, mi, s, f;
+        fb::util()->decodeTime(time, &h, &mi, &s, &f);
+        return QTime(int(h), int(mi), int(s), int(f / 10));
+    }
+    case SQL_BOOLEAN:
+        return *data != 0;
+    default:
+        throw DbError(QStringLiteral("Tipo de coluna não suportado: %1").arg(m_columns[column].name));
+    }
+}

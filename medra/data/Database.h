@@ -1,0 +1,134 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IMessageMetadata;
+}
+
+class Transaction;
+
+struct ConnectionSettings
+{
+    QString database;  // a local path (embedded engine) or host:path
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+};
+
+// One attachment to a Firebird database, in SQL dialect 1 and character set UTF8.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void attach(const ConnectionSettings &settings);
+    void detach();
+    bool isAttached() const;
+
+    // Creates a new, empty dialect-1 UTF8 database and leaves it attached.
+    void create(const ConnectionSettings &settings);
+    // Removes the attached database file; errors are swallowed, as it only cleans up a failure.
+    void drop();
+
+    // The transaction of the operation under way, if one was started with a Transaction guard.
+    Transaction *activeTransaction() const { return m_active; }
+
+    // Runs one statement; without an active transaction it is committed at once.
+    void execute(const QString &sql, const QVariantMap &params = {});
+
+    Firebird::IAttachment *handle() const { return m_attachment; }
+
+private:
+    friend class Transaction;
+    Firebird::IAttachment *m_attachment = nullptr;
+    Transaction *m_active = nullptr;
+};
+
+// A transaction guard: rolls back on destruction unless commit() ran. A guard made while
+// another is active joins it, so an operation may call others that guard themselves.
+class Transaction
+{
+public:
+    enum Mode { ReadWrite, ReadOnly };
+
+    explicit Transaction(Database &db, Mode mode = ReadWrite);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    Firebird::ITransaction *handle() const;
+    Database &database() const { return m_db; }
+
+private:
+    Database &m_db;
+    Transaction *m_outer = nullptr;
+    Firebird::ITransaction *m_handle = nullptr;
+};
+
+struct ColumnInfo
+{
+    enum Kind { Text, SmallInt, Integer, BigInt, Float, DateTime, Date, Time, Boolean, Other };
+    QString name;
+    Kind kind = Other;
+    int length = 0;  // characters, for text
+    bool nullable = true;
+};
+
+// A statement prepared in dialect 1 with named parameters (":NAME", the same name may
+// appear more than once). Values are bound by name; an empty text bound to a parameter that
+// is not text is null, a text longer than its column is refused by the engine.
+class Statement
+{
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    const QStringList &paramNames() const { return m_paramNames; }  // by position
+    bool hasParam(const QString &name) const;
+    void bind(const QString &name, const QVariant &value);
+    void bindAll(const QVariantMap &values);
+    void clearBindings();
+
+    // Runs in the given transaction; a select then yields its rows through next().
+    void execute(Transaction &tx);
+    bool next();
+    void close();
+
+    int columnCount() const { return int(m_columns.size()); }
+    const QVector<ColumnInfo> &columns() const { return m_columns; }
+    QVariant value(int column) const;
+    QVariant value(const QString &column) const;
+    bool isSelect() const;
+
+private:
+    void prepare(Transaction &tx);
+    void buildInputMessage();
+    void fillInputMessage();
+    void describeOutput();
+
+    Database &m_db;
+    QString m_sql;
+    QString m_positionalSql;
+    QStringList m_paramNames;
+    QVector<QVariant> m_values;
+    QVector<ColumnInfo> m_columns;
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,197 @@
+#include "TestDatabase.h"
+
+#include "data/Database.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+// Statements through the connection level against a real embedded database.
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private:
+    QVariant selectOne(Database &db, const QString &sql, const QVariantMap &params = {})
+    {
+        Transaction tx(db, Transaction::ReadOnly);
+        Statement st(db, sql);
+        st.bindAll(params);
+        st.execute(tx);
+        return st.next() ? st.value(0) : QVariant();
+    }
+
+private Q_SLOTS:
+    void dialectOneDividesAsFloat()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        QCOMPARE(selectOne(db, "select 1/12 from rdb$database").toDouble(), 1.0 / 12);
+        // Dialect-1 DATE holds a time of day.
+        QCOMPARE(selectOne(db, "select cast('2001-03-04 10:20:30' as date) from rdb$database"),
+                 QVariant(QDateTime(QDate(2001, 3, 4), QTime(10, 20, 30))));
+    }
+
+    void namedParametersRepeatedAndMapped()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        Statement st(db, "select count(*) from TB_UNIDADE_FEDERACAO where CO_UF = :uf or "
+                         "NO_UF = :NOME or CO_UF = :UF -- :ignored\n and ':x' = ':x'");
+        QCOMPARE(st.paramNames(), QStringList({"UF", "NOME", "UF"}));
+        st.bind("uf", "SP");
+        st.bind("NOME", "Bahia");
+        Transaction tx(db, Transaction::ReadOnly);
+        st.execute(tx);
+        QVERIFY(st.next());
+        QCOMPARE(st.value(0).toInt(), 2);
+    }
+
+    void boundValues_data()
+    {
+        QTest::addColumn<QVariant>("population");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("empty text to float is null") << QVariant(QString()) << QVariant();
+        QTest::newRow("number as text is converted") << QVariant("1234") << QVariant(1234.0);
+        QTest::newRow("integer") << QVariant(77) << QVariant(77.0);
+        QTest::newRow("float") << QVariant(0.5) << QVariant(0.5);
+        QTest::newRow("null") << QVariant() << QVariant();
+    }
+
+    void boundValues()
+    {
+        QFETCH(QVariant, population);
+        QFETCH(QVariant, stored);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        db.execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                   "QT_POPULACAO) values ('2001', 'SP', :C, :P)",
+                   {{"C", 3550308}, {"P", population}});
+        const QVariant read = selectOne(db, "select QT_POPULACAO from TB_CIDADE_PACTUACAO");
+        QCOMPARE(read.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(read.toDouble(), stored.toDouble());
+    }
+
+    void textLongerThanColumnIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("two ascii") << "AB" << true;
+        QTest::newRow("two accented") << "ÁÉ" << true;
+        QTest::newRow("three ascii") << "ABC" << false;
+        QTest::newRow("three accented") << "ÁÉÍ" << false;
+        QTest::newRow("far too long") << QString(300, QChar(0x00C7)) << false;
+    }
+
+    void textLongerThanColumnIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        bool refused = false;
+        try {
+            db.execute("insert into TB_UNIDADE_FEDERACAO (CO_UF, NO_UF) values (:U, 'X')",
+                       {{"U", name}});
+        } catch (const DbError &e) {
+            refused = true;
+            QVERIFY2(e.message().contains("truncation"), qPrintable(e.message()));
+        }
+        QCOMPARE(refused, !fits);
+        const QVariant stored = selectOne(db, "select CO_UF from TB_UNIDADE_FEDERACAO where "
+                                              "NO_UF = 'X'");
+        QCOMPARE(stored, fits ? QVariant(name) : QVariant());
+    }
+
+    void duplicateKeyCarriesTextAndCode()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        try {
+            db.execute("insert into TB_UNIDADE_FEDERACAO (CO_UF, NO_UF) values ('SP', 'X')");
+            QFAIL("duplicate accepted");
+        } catch (const DbError &e) {
+            QVERIFY(e.message().contains("violation of PRIMARY or UNIQUE KEY"));
+            QCOMPARE(e.code(), 335544665L);
+            QVERIFY(e.isUniqueViolation());
+        }
+    }
+
+    void operationRollsBackWhole()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        try {
+            Transaction tx(db);
+            db.execute("insert into TB_FORMA_PACTUACAO values ('X1', 'um')");
+            db.execute("insert into TB_FORMA_PACTUACAO values ('X1', 'dois')");
+            tx.commit();
+        } catch (const DbError &) {
+        }
+        QCOMPARE(selectOne(db, "select count(*) from TB_FORMA_PACTUACAO where "
+                               "CO_FORMA_PACTUACAO = 'X1'")
+                     .toInt(),
+                 0);
+    }
+
+    // A second process writes and is killed; its committed row survives, and both
+    // processes had the file open at once.
+    void killedWriterLosesNothingCommitted()
+    {
+        TestDatabase tdb;
+        Database reader;
+        reader.attach(tdb.settings());
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MEDRA_WRITER_DB", tdb.path());
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(30000));
+        QCOMPARE(writer.readLine().trimmed(), QByteArray("saved"));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        writer.waitForFinished();
+        QCOMPARE(selectOne(reader, "select DS_FORMA_PACTUACAO from TB_FORMA_PACTUACAO where "
+                                   "CO_FORMA_PACTUACAO = 'K'"),
+                 QVariant("kill"));
+        reader.detach();
+        Database again;
+        again.attach(tdb.settings());
+        QCOMPARE(selectOne(again, "select count(*) from TB_FORMA_PACTUACAO where "
+                                  "CO_FORMA_PACTUACAO = 'K'")
+                     .toInt(),
+                 1);
+    }
+};
+
+static int runWriter(const QString &path)
+{
+    Database db;
+    ConnectionSettings settings;
+    settings.database = path;
+    db.attach(settings);
+    db.execute("insert into TB_FORMA_PACTUACAO values ('K', 'kill')");
+    std::fputs("saved\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("MEDRA_WRITER_DB"))
+        return runWriter(qEnvironmentVariable("MEDRA_WRITER_DB"));
+    QCoreApplication app(argc, argv);
+    TestConnection test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_connection.moc"
