@@ -1,0 +1,263 @@
+#include "Field.h"
+
+#include "Dataset.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+Field::Field(Dataset *dataset, const QString &name, FieldType type, int size)
+    : m_dataset(dataset), m_name(name.toUpper()), m_type(type), m_size(size)
+{
+}
+
+Field &Field::setRequired(bool required)
+{
+    m_required = required;
+    return *this;
+}
+
+Field &Field::setTag(int tag)
+{
+    m_tag = tag;
+    return *this;
+}
+
+Field &Field::setDisplayLabel(const QString &label)
+{
+    m_label = label;
+    return *this;
+}
+
+Field &Field::setDisplayFormat(const QString &format)
+{
+    m_format = format;
+    return *this;
+}
+
+Field &Field::setDisplayWidth(int characters)
+{
+    m_displayWidth = characters;
+    return *this;
+}
+
+Field &Field::setCurrency(bool currency)
+{
+    m_currency = currency;
+    return *this;
+}
+
+Field &Field::setVisible(bool visible)
+{
+    m_visible = visible;
+    return *this;
+}
+
+Field &Field::setCalculated()
+{
+    m_kind = Calculated;
+    return *this;
+}
+
+Field &Field::setLookup(Dataset *lookup, const QString &lookupKey, const QString &resultField,
+                        const QString &keyField)
+{
+    m_kind = Lookup;
+    m_lookupDataset = lookup;
+    m_lookupKey = lookupKey.toUpper();
+    m_lookupResult = resultField.toUpper();
+    m_keyField = keyField.toUpper();
+    return *this;
+}
+
+int Field::displayWidth() const
+{
+    if (m_displayWidth > 0)
+        return m_displayWidth;
+    switch (m_type) {
+    case FieldType::String:
+        return qMax(m_size, 1);
+    case FieldType::Date:
+        return 10;
+    case FieldType::DateTime:
+        return 18;
+    case FieldType::Float:
+        return 15;
+    default:
+        return 10;
+    }
+}
+
+bool Field::isNumeric() const
+{
+    return m_type == FieldType::SmallInt || m_type == FieldType::Integer
+           || m_type == FieldType::Float;
+}
+
+QVariant Field::value() const
+{
+    return m_dataset->currentValue(*this);
+}
+
+QVariant Field::oldValue() const
+{
+    const int row = m_dataset->recNo();
+    if (row < 0 || m_kind != Data)
+        return {};
+    return m_dataset->m_rows[size_t(row)].original.value(m_index);
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_dataset->setCurrentValue(*this, convert(value));
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (m_type == FieldType::Float || m_type == FieldType::Date || m_type == FieldType::DateTime)
+        return format(v);
+    return v.toString();
+}
+
+int Field::asInteger() const
+{
+    return value().toInt();
+}
+
+double Field::asFloat() const
+{
+    return value().toDouble();
+}
+
+QDateTime Field::asDateTime() const
+{
+    return value().toDateTime();
+}
+
+QVariant Field::convert(const QVariant &value) const
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (m_type) {
+    case FieldType::String:
+        return value.toString();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return value.toInt();
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
+                                                  : value.toDateTime();
+    }
+    return value;
+}
+
+namespace {
+
+int decimalsOf(const QString &format, int fallback)
+{
+    const int point = format.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return format.isEmpty() ? fallback : 0;
+    int decimals = 0;
+    for (int i = point + 1; i < format.size() && (format[i] == QLatin1Char('0')
+                                                  || format[i] == QLatin1Char('#'));
+         ++i)
+        ++decimals;
+    return decimals;
+}
+
+}  // namespace
+
+QString Field::format(const QVariant &value) const
+{
+    if (value.isNull())
+        return {};
+    const QLocale locale;
+    switch (m_type) {
+    case FieldType::Float: {
+        if (m_format.isEmpty() && !m_currency)
+            return locale.toString(value.toDouble(), 'g', 15);
+        QString text = locale.toString(value.toDouble(), 'f', decimalsOf(m_format, 2));
+        if (!m_currency && !m_format.contains(QLatin1Char(',')))
+            text.remove(locale.groupSeparator());
+        return text;
+    }
+    case FieldType::Date:
+        return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::DateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (moment.time() == QTime(0, 0))
+            return moment.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return moment.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QString Field::displayText() const
+{
+    return format(value());
+}
+
+bool Field::setText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (m_type == FieldType::String) {
+        setValue(text.isEmpty() ? QVariant() : QVariant(text));
+        return true;
+    }
+    if (trimmed.isEmpty()) {
+        clear();
+        return true;
+    }
+    const QLocale locale;
+    bool ok = false;
+    QVariant parsed;
+    switch (m_type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        parsed = locale.toInt(trimmed, &ok);
+        break;
+    case FieldType::Float:
+        parsed = locale.toDouble(trimmed, &ok);
+        break;
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const QDate date = QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
+        ok = date.isValid();
+        parsed = date.startOfDay();
+        break;
+    }
+    case FieldType::String:
+        break;
+    }
+    if (ok)
+        setValue(parsed);
+    return ok;
+}
+
+bool Field::isValidChar(QChar c) const
+{
+    switch (m_type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+    case FieldType::Float:
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')
+               || c == QLocale().decimalPoint().front() || c == QLatin1Char('e')
+               || c == QLatin1Char('E');
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,64 @@
+#include "Mensagem.h"
+
+#include <QApplication>
+
+namespace Mensagem {
+
+namespace {
+
+Handler &handler()
+{
+    static Handler instance;
+    return instance;
+}
+
+QWidget *parentWindow()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton show(Kind kind, const QString &caption, const QString &text)
+{
+    if (handler())
+        return handler()(kind, caption, text);
+    switch (kind) {
+    case Pergunta: {
+        QMessageBox box(QMessageBox::Question, caption, text,
+                        QMessageBox::Yes | QMessageBox::No, parentWindow());
+        box.setDefaultButton(QMessageBox::No);
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
+        return QMessageBox::StandardButton(box.exec());
+    }
+    case Erro:
+        return QMessageBox::critical(parentWindow(), caption, text);
+    case Informacao:
+        break;
+    }
+    return QMessageBox::information(parentWindow(), caption, text);
+}
+
+}  // namespace
+
+void informa(const QString &text)
+{
+    show(Informacao, QStringLiteral("MEDRA"), text);
+}
+
+bool confirma(const QString &text)
+{
+    return show(Pergunta, QStringLiteral("Confirmação"), text) == QMessageBox::Yes;
+}
+
+void erro(const QString &text)
+{
+    show(Erro, QStringLiteral("Erro"), text);
+}
+
+void setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+}  // namespace Mensagem
