@@ -1,0 +1,3 @@
+#include "FormAtivo.h"
+
+QWidget *FormAtivo = nullptr;

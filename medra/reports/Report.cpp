@@ -1,0 +1,84 @@
+#include "Report.h"
+
+#include "ReportDataSource.h"
+#include "ReportLayouter.h"
+#include "ReportPreview.h"
+
+#include <QPageSize>
+#include <QPrinter>
+
+Report::Report() : m_font(QStringLiteral("Arial"), 10) { }
+
+QPageLayout Report::pageLayout() const
+{
+    return QPageLayout(QPageSize(QPageSize::A4), m_orientation, m_margins,
+                       QPageLayout::Millimeter);
+}
+
+qreal Report::pageWidth() const
+{
+    return pageLayout().paintRect(QPageLayout::Millimeter).width();
+}
+
+ReportBand &Report::addBand(ReportBand::Kind kind, qreal height)
+{
+    Q_ASSERT(kind != ReportBand::Kind::GroupHeader && kind != ReportBand::Kind::GroupFooter);
+    auto &slot = m_bands[kind];
+    if (!slot)
+        slot = std::make_unique<ReportBand>(kind, height);
+    return *slot;
+}
+
+ReportBand *Report::band(ReportBand::Kind kind) const
+{
+    const auto found = m_bands.find(kind);
+    return found == m_bands.end() ? nullptr : found->second.get();
+}
+
+ReportGroup &Report::addGroup(const QString &expression)
+{
+    return m_groups.emplace_back(expression);
+}
+
+void Report::fireBeforePrint()
+{
+    if (m_beforePrint)
+        m_beforePrint();
+}
+
+bool Report::hasPages() const
+{
+    return m_printIfEmpty || (m_source && !m_source->isEmpty());
+}
+
+ReportDocument Report::generate()
+{
+    return generate(pageLayout());
+}
+
+ReportDocument Report::generate(const QPageLayout &layout)
+{
+    return ReportLayouter(*this, layout).run();
+}
+
+bool Report::printToPdf(const QString &path)
+{
+    if (!hasPages())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(pageLayout());
+    printer.setDocName(m_title);
+    printer.setCreator(QStringLiteral("MEDRA"));
+    return generate(printer.pageLayout()).print(printer);
+}
+
+bool Report::preview(QWidget *parent)
+{
+    if (!hasPages())
+        return false;
+    ReportPreview preview(*this, parent);
+    preview.exec();
+    return true;
+}

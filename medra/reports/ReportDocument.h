@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+// One drawn thing of a laid-out page, in millimetres from the top left of the page area.
+struct ReportItem
+{
+    enum class Type { Text, Line, Fill };
+
+    Type type = Type::Text;
+    QRectF rect;
+    QLineF line;
+    QString text;
+    QFont font;
+    int flags = 0;
+    QColor color = Qt::black;
+    qreal lineWidth = 0.0;
+};
+
+using ReportPage = QList<ReportItem>;
+
+// The pages of one generation of a report. The preview and the PDF both draw these.
+class ReportDocument
+{
+public:
+    explicit ReportDocument(const QPageLayout &layout = {});
+
+    QPageLayout pageLayout() const { return m_layout; }
+    qsizetype pageCount() const { return m_pages.size(); }
+    bool isEmpty() const { return m_pages.isEmpty(); }
+    const ReportPage &page(qsizetype index) const { return m_pages.at(index); }
+    void addPage(const ReportPage &page);
+
+    // Draws every page on the printer, whose painter starts at the page area.
+    bool print(QPrinter &printer) const;
+    void paintPage(QPainter &painter, qsizetype index) const;
+
+private:
+    QPageLayout m_layout;
+    QList<ReportPage> m_pages;
+};

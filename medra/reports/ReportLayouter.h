@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ReportBandRenderer.h"
+#include "ReportDocument.h"
+#include "ReportRowSnapshot.h"
+
+#include <QPageLayout>
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+class Report;
+class ReportBand;
+class ReportDataSource;
+
+// One generation of a report: walks the rows, fires the handlers in print order and places
+// the bands on pages. A band that does not fit before the page footer goes to a new page
+// before its handlers run, so a page footer's running total covers exactly its page and the
+// pages before it.
+class ReportLayouter
+{
+public:
+    ReportLayouter(Report &report, const QPageLayout &layout);
+
+    ReportDocument run();
+
+private:
+    void startPage();
+    void finishPage();
+    void processRows(ReportDataSource &source);
+    void closeGroups(qsizetype from);
+    void ensureRoom(qreal height);
+    qreal bodyBottom() const;
+    qreal heightOf(const ReportBand *band) const;
+    void printBand(ReportBand *band, const ReportDataSource *row, bool keepOnPage = true);
+    void placeBand(ReportBand &band, qreal top, const ReportDataSource *row);
+    const ReportDataSource *currentRow() const;
+    QStringList fieldsOfRow() const;
+    std::vector<ReportBand *> allBands() const;
+    void accumulate(const ReportDataSource &row);
+    void resetSums(ReportBand &band);
+    void addPageFrame();
+
+    Report &m_report;
+    QPageLayout m_layout;
+    QSizeF m_area;
+    ReportDocument m_document;
+    ReportPage m_page;
+    ReportRenderContext m_context;
+    ReportRowSnapshot m_lastRow;
+    QStringList m_rowFields;
+    qreal m_y = 0.0;
+    bool m_pageHasBody = false;
+};

@@ -1,0 +1,46 @@
+#include "ReportPreview.h"
+
+#include "Report.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QToolBar>
+
+ReportPreview::ReportPreview(Report &report, QWidget *parent)
+    : m_report(report), m_printer(QPrinter::HighResolution)
+{
+    m_printer.setPageLayout(report.pageLayout());
+    m_printer.setDocName(report.title());
+    m_dialog = std::make_unique<QPrintPreviewDialog>(&m_printer, parent);
+    m_dialog->setWindowTitle(report.title());
+    connect(m_dialog.get(), &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paint);
+    if (auto *toolBar = m_dialog->findChild<QToolBar *>()) {
+        toolBar->addSeparator();
+        toolBar->addAction(QStringLiteral("Salvar como PDF"), this, &ReportPreview::saveAsPdf);
+    }
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::exec()
+{
+    return m_dialog->exec();
+}
+
+void ReportPreview::paint(QPrinter *printer)
+{
+    m_report.generate(printer->pageLayout()).print(*printer);
+}
+
+void ReportPreview::saveAsPdf()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        m_dialog.get(), QStringLiteral("Salvar como PDF"), m_report.title() + QStringLiteral(".pdf"),
+        QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!m_report.printToPdf(path))
+        QMessageBox::warning(m_dialog.get(), m_report.title(),
+                             QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+// A subcommand of medra-cli. Each registers itself from its own file, so adding one
+// touches no list. run() prints what it did and returns the exit code.
+struct Command
+{
+    QString name;
+    QString usage;
+    std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;
+};
+
+bool registerCommand(const Command &command);
+
+// "--name value" from args, or fallback.
+QString optionValue(const QStringList &args, const QString &name, const QString &fallback = {});
+// args without options and their values; flags lists options that take no value.
+QStringList positionalArgs(const QStringList &args, const QStringList &flags = {});
+// --db PATH, or the configured database.
+ConnectionSettings databaseOption(const QStringList &args);

@@ -1,0 +1,42 @@
+#include "Commands.h"
+
+#include "data/SampleData.h"
+#include "data/Schema.h"
+
+namespace {
+
+int createDb(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QStringList paths = positionalArgs(args);
+    if (paths.size() != 1) {
+        err << "uso: medra-cli create-db CAMINHO\n";
+        return 2;
+    }
+    ConnectionSettings settings = databaseOption({});
+    settings.database = paths.first();
+    Schema::createDatabase(settings);
+    out << "Banco de dados criado: " << paths.first() << "\n";
+    return 0;
+}
+
+int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QStringList paths = positionalArgs(args);
+    if (paths.size() != 1) {
+        err << "uso: medra-cli sample-data CAMINHO\n";
+        return 2;
+    }
+    ConnectionSettings settings = databaseOption({});
+    settings.database = paths.first();
+    Database db;
+    db.attach(settings);
+    out << SampleData::load(db) << "\n";
+    return 0;
+}
+
+const bool registered =
+    registerCommand({QStringLiteral("create-db"), QStringLiteral("create-db CAMINHO"), createDb})
+    && registerCommand({QStringLiteral("sample-data"), QStringLiteral("sample-data CAMINHO"),
+                        sampleData});
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "Commands.h"
+
+#include "data/Config.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <map>
+
+namespace {
+
+std::map<QString, Command> &commands()
+{
+    static std::map<QString, Command> registry;
+    return registry;
+}
+
+int usage(QTextStream &err)
+{
+    err << "uso: medra-cli COMANDO [opções]\n";
+    for (const auto &[name, command] : commands())
+        err << "  " << command.usage << "\n";
+    return 2;
+}
+
+}  // namespace
+
+bool registerCommand(const Command &command)
+{
+    commands()[command.name] = command;
+    return true;
+}
+
+QString optionValue(const QStringList &args, const QString &name, const QString &fallback)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+
+QStringList positionalArgs(const QStringList &args, const QStringList &flags)
+{
+    QStringList result;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith(QLatin1String("--"))) {
+            if (!flags.contains(args[i]))
+                ++i;
+            continue;
+        }
+        result << args[i];
+    }
+    return result;
+}
+
+ConnectionSettings databaseOption(const QStringList &args)
+{
+    ConnectionSettings settings = Config::load().database;
+    const QString path = optionValue(args, QStringLiteral("--db"));
+    if (!path.isEmpty())
+        settings.database = path;
+    return settings;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || !commands().count(args.first()))
+        return usage(err);
+    const Command &command = commands().at(args.takeFirst());
+    try {
+        return command.run(args, out, err);
+    } catch (const DbError &e) {
+        err << "erro: " << e.message() << "\n";
+        return 1;
+    }
+}
