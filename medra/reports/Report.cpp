@@ -11,8 +11,7 @@ Report::Report() : m_font(QStringLiteral("Arial"), 10) { }
 
 QPageLayout Report::pageLayout() const
 {
-    return QPageLayout(QPageSize(QPageSize::A4), m_orientation, m_margins,
-                       QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(QPageSize::A4), m_orientation, m_margins, QPageLayout::Millimeter);
 }
 
 qreal Report::pageWidth() const

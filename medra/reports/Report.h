@@ -22,8 +22,7 @@ class ReportDataSource;
 // A band report: a data set, bands and the handlers that run while it is laid out. Each
 // generation (preview, print from the preview, PDF) lays the pages out afresh from the
 // report's BeforePrint on, so totals kept by handlers start again every time.
-class Report
-{
+class Report {
 public:
     using BeforePrint = std::function<void()>;
 
@@ -71,7 +70,7 @@ public:
 private:
     QString m_title;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
-    QMarginsF m_margins{12.7, 12.7, 12.7, 12.7};
+    QMarginsF m_margins {12.7, 12.7, 12.7, 12.7};
     QFont m_font;
     ReportFrame m_pageFrame;
     bool m_printIfEmpty = true;

@@ -14,8 +14,7 @@ class ReportDataSource;
 
 // A horizontal strip of a report, as wide as the page area, printed at the moments its kind
 // says. Its height is in millimetres; its elements keep their address for handlers.
-class ReportBand
-{
+class ReportBand {
 public:
     enum class Kind {
         PageHeader,

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qreal lineWidth = 0.25;  // millimetres
+constexpr qreal lineWidth = 0.25; // millimetres
 constexpr qreal framePadding = 0.6; // keeps text off a frame line beside it
 
 ReportItem lineItem(const QLineF &line, qreal width = lineWidth)
@@ -44,9 +44,8 @@ QString ReportBandRenderer::text(const ReportElement &element) const
         if (!source)
             break;
         result = element.displayFormat().isEmpty()
-                     ? source->displayText(element.field())
-                     : ReportFormat::value(source->value(element.field()),
-                                           element.displayFormat());
+            ? source->displayText(element.field())
+            : ReportFormat::value(source->value(element.field()), element.displayFormat());
         break;
     }
     case ReportElement::Kind::SystemData:
@@ -68,8 +67,8 @@ QString ReportBandRenderer::text(const ReportElement &element) const
     case ReportElement::Kind::Expression: {
         const double value = element.expressionValue().value(*m_context.row);
         result = element.displayFormat().isEmpty()
-                     ? ReportFormat::plain(value)
-                     : ReportFormat::number(value, element.displayFormat());
+            ? ReportFormat::plain(value)
+            : ReportFormat::number(value, element.displayFormat());
         break;
     }
     case ReportElement::Kind::Line:
@@ -96,9 +95,9 @@ void ReportBandRenderer::renderElement(const ReportElement &element, const QFont
         page.append(fill);
     }
     ReportItem item;
-    item.rect = rect.adjusted(element.frame().testFlag(ReportSide::Left) ? framePadding : 0.0, 0.0,
-                              element.frame().testFlag(ReportSide::Right) ? -framePadding : 0.0,
-                              0.0);
+    item.rect
+        = rect.adjusted(element.frame().testFlag(ReportSide::Left) ? framePadding : 0.0, 0.0,
+                        element.frame().testFlag(ReportSide::Right) ? -framePadding : 0.0, 0.0);
     item.text = text(element);
     item.font = element.fontStyle().applyTo(bandFont);
     item.flags = int(element.alignment()) | (element.wordWrap() ? Qt::TextWordWrap : 0);

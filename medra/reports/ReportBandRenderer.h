@@ -11,10 +11,9 @@ class ReportDataSource;
 class ReportElement;
 
 // What the elements of a band read while it is laid out.
-struct ReportRenderContext
-{
+struct ReportRenderContext {
     const ReportDataSource *row = nullptr; // the report's row the band prints for
-    QFont font;                            // the report's font
+    QFont font; // the report's font
     QString title;
     int pageNumber = 0;
     QDateTime timestamp;
@@ -22,8 +21,7 @@ struct ReportRenderContext
 };
 
 // Turns a band, placed at a height of the page, into the page's drawn items.
-class ReportBandRenderer
-{
+class ReportBandRenderer {
 public:
     explicit ReportBandRenderer(const ReportRenderContext &context);
 

@@ -7,8 +7,7 @@
 
 // The cursor a report reads its rows through, so that the engine links without the database.
 // Handlers read the row being printed from the same cursor.
-class ReportDataSource
-{
+class ReportDataSource {
 public:
     virtual ~ReportDataSource() = default;
 

@@ -9,8 +9,7 @@ constexpr qreal millimetresPerInch = 25.4;
 
 QRectF scaled(const QRectF &rect, qreal factor)
 {
-    return {rect.x() * factor, rect.y() * factor, rect.width() * factor,
-            rect.height() * factor};
+    return {rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor};
 }
 
 } // namespace

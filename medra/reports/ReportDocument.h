@@ -12,8 +12,7 @@ class QPainter;
 class QPrinter;
 
 // One drawn thing of a laid-out page, in millimetres from the top left of the page area.
-struct ReportItem
-{
+struct ReportItem {
     enum class Type { Text, Line, Fill };
 
     Type type = Type::Text;
@@ -29,8 +28,7 @@ struct ReportItem
 using ReportPage = QList<ReportItem>;
 
 // The pages of one generation of a report. The preview and the PDF both draw these.
-class ReportDocument
-{
+class ReportDocument {
 public:
     explicit ReportDocument(const QPageLayout &layout = {});
 

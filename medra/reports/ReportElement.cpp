@@ -9,8 +9,8 @@ ReportElement ReportElement::label(const QString &text, const QRectF &rect)
     return element;
 }
 
-ReportElement ReportElement::dataText(const QString &field, const QRectF &rect,
-                                      const QString &mask, const ReportDataSource *source)
+ReportElement ReportElement::dataText(const QString &field, const QRectF &rect, const QString &mask,
+                                      const ReportDataSource *source)
 {
     ReportElement element(Kind::DataText, rect);
     element.m_field = ReportExpression::fieldName(field);

@@ -16,8 +16,7 @@ enum class ReportSystemData { Title, PageNumber, Date, Time };
 
 // One thing printed on a band. Positions and sizes are millimetres from the band's top left.
 // Setters return the element so that a declaration reads as one statement.
-class ReportElement
-{
+class ReportElement {
 public:
     enum class Kind { Label, DataText, SystemData, Expression, Line };
     // May change the text about to be printed (e.g. print a code's name, or nothing).

@@ -9,8 +9,7 @@ class ReportDataSource;
 
 // A report expression: terms joined by '+', each a field or SUM(field); a field may carry its
 // data set's name in front ("IBQuery1.VL_DOC"). A SUM adds up the rows since its last reset.
-class ReportExpression
-{
+class ReportExpression {
 public:
     explicit ReportExpression(const QString &text = {});
 
@@ -23,8 +22,7 @@ public:
     double value(const ReportDataSource &row) const;
 
 private:
-    struct Term
-    {
+    struct Term {
         bool sum = false;
         QString field;
         double total = 0.0;

@@ -8,8 +8,7 @@
 
 namespace {
 
-struct Mask
-{
+struct Mask {
     bool thousands = false;
     int minDecimals = 0;
     int maxDecimals = 0;

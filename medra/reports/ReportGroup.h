@@ -10,8 +10,7 @@ class ReportDataSource;
 // Rows with equal values of the group expression's fields ("IBQuery1.ST_TIPO_DOC", or several
 // joined by '+') form a group: its header prints before the group's first row, its footer
 // after the last one.
-class ReportGroup
-{
+class ReportGroup {
 public:
     explicit ReportGroup(const QString &expression);
 
@@ -25,6 +24,6 @@ public:
 private:
     QString m_expression;
     QStringList m_fields;
-    ReportBand m_header{ReportBand::Kind::GroupHeader, 0.0};
-    ReportBand m_footer{ReportBand::Kind::GroupFooter, 0.0};
+    ReportBand m_header {ReportBand::Kind::GroupHeader, 0.0};
+    ReportBand m_footer {ReportBand::Kind::GroupFooter, 0.0};
 };

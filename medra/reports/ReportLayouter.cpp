@@ -21,9 +21,7 @@ qsizetype changedGroup(const std::vector<QVariantList> &previous,
 } // namespace
 
 ReportLayouter::ReportLayouter(Report &report, const QPageLayout &layout)
-    : m_report(report),
-      m_layout(layout),
-      m_area(layout.paintRect(QPageLayout::Millimeter).size()),
+    : m_report(report), m_layout(layout), m_area(layout.paintRect(QPageLayout::Millimeter).size()),
       m_document(layout)
 {
     m_context.font = report.font();
@@ -42,8 +40,8 @@ ReportDocument ReportLayouter::run()
     m_rowFields = fieldsOfRow();
     for (ReportBand *band : allBands())
         resetSums(*band);
-    m_context.timestamp = m_report.timestamp().isValid() ? m_report.timestamp()
-                                                         : QDateTime::currentDateTime();
+    m_context.timestamp
+        = m_report.timestamp().isValid() ? m_report.timestamp() : QDateTime::currentDateTime();
     m_report.fireBeforePrint();
     if (source)
         source->first();
@@ -186,9 +184,9 @@ QStringList ReportLayouter::fieldsOfRow() const
 std::vector<ReportBand *> ReportLayouter::allBands() const
 {
     std::vector<ReportBand *> bands;
-    for (const auto kind : {ReportBand::Kind::PageHeader, ReportBand::Kind::Title,
-                            ReportBand::Kind::ColumnHeader, ReportBand::Kind::Detail,
-                            ReportBand::Kind::Summary, ReportBand::Kind::PageFooter}) {
+    for (const auto kind :
+         {ReportBand::Kind::PageHeader, ReportBand::Kind::Title, ReportBand::Kind::ColumnHeader,
+          ReportBand::Kind::Detail, ReportBand::Kind::Summary, ReportBand::Kind::PageFooter}) {
         if (ReportBand *band = m_report.band(kind))
             bands.push_back(band);
     }

@@ -18,8 +18,7 @@ class ReportDataSource;
 // the bands on pages. A band that does not fit before the page footer goes to a new page
 // before its handlers run, so a page footer's running total covers exactly its page and the
 // pages before it.
-class ReportLayouter
-{
+class ReportLayouter {
 public:
     ReportLayouter(Report &report, const QPageLayout &layout);
 

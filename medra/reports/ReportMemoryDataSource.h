@@ -8,8 +8,7 @@
 
 // Rows held in memory: for tests and for reports of computed rows (a pivot grid).
 // Field names are matched ignoring case, as the database's are.
-class ReportMemoryDataSource : public ReportDataSource
-{
+class ReportMemoryDataSource : public ReportDataSource {
 public:
     explicit ReportMemoryDataSource(const QStringList &fields = {});
 

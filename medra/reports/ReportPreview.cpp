@@ -36,8 +36,8 @@ void ReportPreview::paint(QPrinter *printer)
 void ReportPreview::saveAsPdf()
 {
     const QString path = QFileDialog::getSaveFileName(
-        m_dialog.get(), QStringLiteral("Salvar como PDF"), m_report.title() + QStringLiteral(".pdf"),
-        QStringLiteral("PDF (*.pdf)"));
+        m_dialog.get(), QStringLiteral("Salvar como PDF"),
+        m_report.title() + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!m_report.printToPdf(path))

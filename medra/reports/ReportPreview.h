@@ -11,8 +11,7 @@ class Report;
 
 // The preview window of a report. Every paint request (showing the pages, printing them from
 // the preview) generates the report afresh, so handlers' totals start again each time.
-class ReportPreview : public QObject
-{
+class ReportPreview : public QObject {
     Q_OBJECT
 
 public:

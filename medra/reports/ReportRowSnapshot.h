@@ -7,8 +7,7 @@
 
 // The last printed row, kept for the bands that print after it (group footers, summary, page
 // footer), when the cursor has already moved on to the next row or past the end.
-class ReportRowSnapshot : public ReportDataSource
-{
+class ReportRowSnapshot : public ReportDataSource {
 public:
     void capture(const ReportDataSource &row, const QStringList &fields);
 

@@ -11,12 +11,11 @@ enum class ReportSide { Top = 1, Bottom = 2, Left = 4, Right = 8 };
 Q_DECLARE_FLAGS(ReportFrame, ReportSide)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ReportFrame)
 
-inline constexpr ReportFrame ReportFrameAll =
-    ReportFrame(ReportSide::Top) | ReportSide::Bottom | ReportSide::Left | ReportSide::Right;
+inline constexpr ReportFrame ReportFrameAll
+    = ReportFrame(ReportSide::Top) | ReportSide::Bottom | ReportSide::Left | ReportSide::Right;
 
 // What an element or a band changes of the font it inherits; unset parts are inherited.
-struct ReportFontStyle
-{
+struct ReportFontStyle {
     QString family;
     qreal pointSize = 0.0;
     std::optional<bool> bold;

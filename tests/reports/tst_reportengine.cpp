@@ -1,0 +1,476 @@
+#include "reports/Report.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportMemoryDataSource.h"
+#include "reports/ReportPreview.h"
+
+#include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString money = QStringLiteral("###,###,##0.00");
+const QDateTime printedAt(QDate(2002, 3, 15), QTime(14, 30, 5));
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qFatal("%s failed", qPrintable(program));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of each page, as pdftotext lays it out.
+QStringList pdfPages(const QString &path)
+{
+    QStringList pages
+        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+              .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+double parseAmount(QString text)
+{
+    return text.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax; // points
+};
+
+// Every word of the first page with its box, from pdftotext's bounding-box output.
+QList<Word> firstPageWords(const QString &path)
+{
+    const QString html
+        = run(QStringLiteral("pdftotext"),
+              {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+               QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" )re"
+                       R"re(yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Word> words;
+    for (const auto &match : word.globalMatch(html)) {
+        words.append({match.captured(5), match.captured(1).toDouble(), match.captured(2).toDouble(),
+                      match.captured(3).toDouble(), match.captured(4).toDouble()});
+    }
+    return words;
+}
+
+QString pageSize(const QString &path)
+{
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([^\\n]+)"));
+    return size.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).trimmed();
+}
+
+constexpr double pointsPerMm = 72.0 / 25.4;
+
+// Numbered rows with amounts, a running total in the page footer kept by handlers, the
+// report's title, page number, date and time in the page header.
+class RunningTotalReport {
+public:
+    RunningTotalReport(int rowCount, QPageLayout::Orientation orientation)
+        : rows({QStringLiteral("NOME"), QStringLiteral("VALOR")})
+    {
+        for (int row = 1; row <= rowCount; ++row)
+            rows.addRow({QStringLiteral("Linha %1").arg(row, 3, 10, QLatin1Char('0')), row * 1.25});
+        report.setTitle(QStringLiteral("Relatório de Teste"));
+        report.setOrientation(orientation);
+        report.setDataSource(&rows);
+        report.setTimestamp(printedAt);
+        const qreal width = report.pageWidth();
+
+        ReportBand &header = report.addBand(ReportBand::Kind::PageHeader, 18);
+        header.setFrame(ReportSide::Bottom);
+        header.addLabel(QStringLiteral("Cabeçalho"), {0, 0, 60, 5});
+        header.addSystemData(ReportSystemData::Title, {0, 0, width, 6})
+            .setAlignment(Qt::AlignHCenter)
+            .setFontSize(12)
+            .setBold(true);
+        header.addSystemData(ReportSystemData::PageNumber, {width - 40, 0, 40, 5})
+            .setAlignment(Qt::AlignRight);
+        header.addSystemData(ReportSystemData::Date, {width - 40, 5, 40, 5})
+            .setAlignment(Qt::AlignRight);
+        header.addSystemData(ReportSystemData::Time, {width - 40, 10, 40, 5})
+            .setAlignment(Qt::AlignRight);
+
+        ReportBand &columns = report.addBand(ReportBand::Kind::ColumnHeader, 7);
+        columns.setFrame(ReportSide::Bottom).setBold(true);
+        columns.addLabel(QStringLiteral("Nome"), {0, 1, 60, 5});
+        columns.addLabel(QStringLiteral("Valor"), {width - 40, 1, 40, 5})
+            .setAlignment(Qt::AlignRight);
+
+        ReportBand &detail = report.addBand(ReportBand::Kind::Detail, 6);
+        detail.setFontSize(8);
+        detail.addDataText(QStringLiteral("NOME"), {0, 0, 60, 5});
+        detail.addDataText(QStringLiteral("VALOR"), {width - 40, 0, 40, 5}, money)
+            .setAlignment(Qt::AlignRight);
+        detail.onBeforePrint([this](bool &) { total += rows.value("VALOR").toDouble(); });
+
+        ReportBand &footer = report.addBand(ReportBand::Kind::PageFooter, 8);
+        footer.setFrame(ReportSide::Top | ReportSide::Bottom);
+        footer.addLabel(QStringLiteral("Totais --->"), {0, 1, 40, 5});
+        ReportElement &totalLabel
+            = footer.addLabel({}, {width - 40, 1, 40, 5}).setAlignment(Qt::AlignRight);
+        footer.onBeforePrint([this, &totalLabel](bool &) {
+            totalLabel.setText(ReportFormat::number(total, money));
+        });
+        report.onBeforePrint([this] {
+            total = 0.0;
+            ++generations;
+        });
+    }
+
+    ReportMemoryDataSource rows;
+    Report report;
+    double total = 0.0;
+    int generations = 0;
+};
+
+// Descriptive-report style: a name printed only on the first of consecutive equal lines,
+// remembered after each line and forgotten when a generation starts.
+class RepeatedNameReport {
+public:
+    RepeatedNameReport() : rows({QStringLiteral("DS_MEDICAMENTO"), QStringLiteral("NU_MES")})
+    {
+        for (int row = 0; row < 90; ++row)
+            rows.addRow({row < 60 ? QStringLiteral("Amoxicilina") : QStringLiteral("Captopril"),
+                         row % 12 + 1});
+        report.setTitle(QStringLiteral("Descritivo"));
+        report.setDataSource(&rows);
+        report.setTimestamp(printedAt);
+        report.addBand(ReportBand::Kind::PageHeader, 10)
+            .addSystemData(ReportSystemData::PageNumber, {0, 0, 40, 5});
+        ReportBand &detail = report.addBand(ReportBand::Kind::Detail, 5);
+        detail.addDataText(QStringLiteral("NU_MES"), {0, 0, 15, 5}).setAlignment(Qt::AlignRight);
+        detail.addDataText(QStringLiteral("DS_MEDICAMENTO"), {20, 0, 80, 5})
+            .onPrint([this](QString &text) {
+                if (text == previous)
+                    text.clear();
+            });
+        detail.onAfterPrint([this] { previous = rows.value("DS_MEDICAMENTO").toString(); });
+        report.onBeforePrint([this] {
+            previous.clear();
+            ++generations;
+        });
+    }
+
+    ReportMemoryDataSource rows;
+    Report report;
+    QString previous;
+    int generations = 0;
+};
+
+// The pages of a PDF written directly, of a second one, and of one printed from the preview
+// after the preview has shown the pages.
+QList<QStringList> threeGenerations(Report &report, const int &generations, const QString &dir)
+{
+    const QString direct = dir + QStringLiteral("/direct.pdf");
+    const QString again = dir + QStringLiteral("/again.pdf");
+    const QString fromPreview = dir + QStringLiteral("/from-preview.pdf");
+    if (!report.printToPdf(direct) || !report.printToPdf(again))
+        return {};
+    ReportPreview preview(report);
+    const int before = generations;
+    preview.dialog()->show();
+    if (generations == before)
+        return {};
+    // What the preview's print action does once the user has chosen a PDF file.
+    preview.dialog()->printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.dialog()->printer()->setOutputFileName(fromPreview);
+    preview.dialog()->findChild<QPrintPreviewWidget *>()->print();
+    preview.dialog()->hide();
+    return {pdfPages(direct), pdfPages(again), pdfPages(fromPreview)};
+}
+
+} // namespace
+
+class tst_ReportEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void formatsNumbers_data();
+    void formatsNumbers();
+    void pageFooterShowsTheTotalOfThisAndEarlierPages_data();
+    void pageFooterShowsTheTotalOfThisAndEarlierPages();
+    void placesBandsInsideTheMargins_data();
+    void placesBandsInsideTheMargins();
+    void everyGenerationStartsFromTheReportStart();
+    void groupFooterTotalsItsGroup_data();
+    void groupFooterTotalsItsGroup();
+    void printIfEmpty_data();
+    void printIfEmpty();
+
+private:
+    QString pdfPath(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
+    QTemporaryDir m_dir;
+};
+
+void tst_ReportEngine::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_ReportEngine::formatsNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("thousands") << 1234567.891 << money << "1.234.567,89";
+    QTest::newRow("below one") << 0.5 << money << "0,50";
+    QTest::newRow("negative") << -500.0 << "###,###,###,##0.00"
+                              << "-500,00";
+    QTest::newRow("rounds to zero without sign") << -0.001 << money << "0,00";
+    QTest::newRow("whole") << 1234.4 << "###,###,##0"
+                           << "1.234";
+    QTest::newRow("two to eight decimals, two") << 1.5 << "###,###,##0.00######"
+                                                << "1,50";
+    QTest::newRow("two to eight decimals, eight") << 1.123456789 << "###,###,##0.00######"
+                                                  << "1,12345679";
+    QTest::newRow("six decimals") << 2.5 << "###,###,##0.000000"
+                                  << "2,500000";
+    QTest::newRow("no thousands in mask") << 1234.5 << "0.00"
+                                          << "1234,50";
+}
+
+void tst_ReportEngine::formatsNumbers()
+{
+    QFETCH(double, value);
+    QFETCH(QString, mask);
+    QFETCH(QString, expected);
+    QCOMPARE(ReportFormat::number(value, mask), expected);
+}
+
+void tst_ReportEngine::pageFooterShowsTheTotalOfThisAndEarlierPages_data()
+{
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::newRow("portrait") << QPageLayout::Portrait;
+    QTest::newRow("landscape") << QPageLayout::Landscape;
+}
+
+void tst_ReportEngine::pageFooterShowsTheTotalOfThisAndEarlierPages()
+{
+    QFETCH(QPageLayout::Orientation, orientation);
+    const int rowCount = 100;
+    RunningTotalReport fixture(rowCount, orientation);
+    const QString path = pdfPath(QTest::currentDataTag());
+    QVERIFY(fixture.report.printToPdf(path));
+
+    static const QRegularExpression detailLine(QStringLiteral("Linha (\\d+)\\s+([\\d.,]+)"));
+    static const QRegularExpression footerLine(QStringLiteral("Totais --->\\s+([\\d.,]+)"));
+    const QStringList pages = pdfPages(path);
+    QVERIFY2(pages.size() >= 2, "the rows must fill more than one page");
+
+    double printedSoFar = 0.0;
+    int expectedRow = 1;
+    for (int page = 0; page < pages.size(); ++page) {
+        const QString &text = pages.at(page);
+        QVERIFY(text.contains(QStringLiteral("Relatório de Teste")));
+        QVERIFY(text.contains(QStringLiteral("Pagina %1").arg(page + 1)));
+        QVERIFY(text.contains(QStringLiteral("15/03/2002")));
+        QVERIFY(text.contains(QStringLiteral("14:30:05")));
+        QVERIFY(text.contains(QStringLiteral("Nome")));
+        int rowsOnPage = 0;
+        for (const auto &match : detailLine.globalMatch(text)) {
+            QCOMPARE(match.captured(1).toInt(), expectedRow++);
+            QCOMPARE(parseAmount(match.captured(2)), match.captured(1).toInt() * 1.25);
+            printedSoFar += parseAmount(match.captured(2));
+            ++rowsOnPage;
+        }
+        QVERIFY(rowsOnPage > 0);
+        const auto footer = footerLine.match(text);
+        QVERIFY2(footer.hasMatch(), qPrintable(text));
+        QCOMPARE(parseAmount(footer.captured(1)), printedSoFar);
+    }
+    QCOMPARE(expectedRow, rowCount + 1);
+}
+
+void tst_ReportEngine::placesBandsInsideTheMargins_data()
+{
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<double>("pageWidthMm");
+    QTest::addColumn<double>("pageHeightMm");
+
+    QTest::newRow("portrait") << QPageLayout::Portrait << "595 x 842 pts (A4)" << 210.0 << 297.0;
+    QTest::newRow("landscape") << QPageLayout::Landscape << "842 x 595 pts (A4)" << 297.0 << 210.0;
+}
+
+void tst_ReportEngine::placesBandsInsideTheMargins()
+{
+    QFETCH(QPageLayout::Orientation, orientation);
+    QFETCH(QString, size);
+    QFETCH(double, pageWidthMm);
+    QFETCH(double, pageHeightMm);
+    RunningTotalReport fixture(5, orientation);
+    const QString path = pdfPath(QStringLiteral("margins-") + QTest::currentDataTag());
+    QVERIFY(fixture.report.printToPdf(path));
+    QCOMPARE(pageSize(path), size);
+
+    const double margin = 12.7 * pointsPerMm;
+    const double right = pageWidthMm * pointsPerMm - margin;
+    const double bottom = pageHeightMm * pointsPerMm - margin;
+    QList<double> amountRightEdges;
+    for (const Word &word : firstPageWords(path)) {
+        QVERIFY2(word.xMin >= margin - 0.5 && word.xMax <= right + 0.5, qPrintable(word.text));
+        QVERIFY2(word.yMin >= margin - 0.5 && word.yMax <= bottom + 0.5, qPrintable(word.text));
+        if (word.text == QStringLiteral("Cabeçalho"))
+            QVERIFY(qAbs(word.xMin - margin) < 1.5);
+        if (word.text.contains(QLatin1Char(',')))
+            amountRightEdges.append(word.xMax);
+        if (word.text == QStringLiteral("--->"))
+            QVERIFY2(word.yMax > bottom - 8 * pointsPerMm, "the page footer sits at the bottom");
+    }
+    // Five amounts and the footer's total, right aligned on the page area's right edge.
+    QCOMPARE(amountRightEdges.size(), 6);
+    for (double edge : amountRightEdges)
+        QVERIFY2(qAbs(edge - right) < 1.5, qPrintable(QString::number(edge)));
+}
+
+void tst_ReportEngine::everyGenerationStartsFromTheReportStart()
+{
+    RunningTotalReport totals(100, QPageLayout::Portrait);
+    const auto totalRuns = threeGenerations(totals.report, totals.generations, m_dir.path());
+    QCOMPARE(totalRuns.size(), 3);
+    QVERIFY(totalRuns.first().size() >= 2);
+    QCOMPARE(totalRuns.at(1), totalRuns.first());
+    QCOMPARE(totalRuns.at(2), totalRuns.first());
+
+    RepeatedNameReport names;
+    const auto nameRuns = threeGenerations(names.report, names.generations, m_dir.path());
+    QCOMPARE(nameRuns.size(), 3);
+    QVERIFY(nameRuns.first().size() >= 2);
+    QCOMPARE(nameRuns.at(1), nameRuns.first());
+    QCOMPARE(nameRuns.at(2), nameRuns.first());
+    // The name prints on the first line of its run only, also across the page break.
+    const QString text = nameRuns.first().join(QString());
+    QCOMPARE(text.count(QStringLiteral("Amoxicilina")), 1);
+    QCOMPARE(text.count(QStringLiteral("Captopril")), 1);
+    QVERIFY(text.indexOf(QStringLiteral("Amoxicilina"))
+            < text.indexOf(QStringLiteral("Captopril")));
+}
+
+void tst_ReportEngine::groupFooterTotalsItsGroup_data()
+{
+    QTest::addColumn<QStringList>("rows"); // kind:amount, in the data set's order
+    QTest::addColumn<QStringList>("groupTotals"); // kind:total, in print order
+    QTest::addColumn<QString>("grandTotal");
+
+    QTest::newRow("three kinds") << QStringList {"E:100", "N:20.5", "N:30", "N:1000", "G:7"}
+                                 << QStringList {"E:100,00", "N:1.050,50", "G:7,00"} << "1.157,50";
+    QTest::newRow("one kind") << QStringList {"D:1", "D:2", "D:3"} << QStringList {"D:6,00"}
+                              << "6,00";
+    QTest::newRow("a kind coming back starts a new group")
+        << QStringList {"E:1", "N:2", "E:4"} << QStringList {"E:1,00", "N:2,00", "E:4,00"}
+        << "7,00";
+}
+
+void tst_ReportEngine::groupFooterTotalsItsGroup()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, groupTotals);
+    QFETCH(QString, grandTotal);
+
+    ReportMemoryDataSource documents({QStringLiteral("ST_TIPO_DOC"), QStringLiteral("VL_DOC")});
+    for (const QString &row : rows)
+        documents.addRow({row.section(':', 0, 0), row.section(':', 1).toDouble()});
+    Report report;
+    report.setTitle(QStringLiteral("Aquisição"));
+    report.setDataSource(&documents);
+    ReportGroup &group = report.addGroup(QStringLiteral("IBQuery1.ST_TIPO_DOC"));
+    group.header().setHeight(6).setBold(true);
+    group.header().addLabel(QStringLiteral("Grupo"), {0, 0, 20, 5});
+    group.header().addDataText(QStringLiteral("ST_TIPO_DOC"), {20, 0, 20, 5});
+    ReportBand &detail = report.addBand(ReportBand::Kind::Detail, 5);
+    detail.addDataText(QStringLiteral("VL_DOC"), {60, 0, 40, 5}, money)
+        .setAlignment(Qt::AlignRight);
+    group.footer().setHeight(6).setFrame(ReportSide::Top);
+    group.footer().addLabel(QStringLiteral("Total"), {0, 0, 20, 5});
+    group.footer().addDataText(QStringLiteral("ST_TIPO_DOC"), {20, 0, 20, 5});
+    group.footer()
+        .addExpression(QStringLiteral("SUM(IBQuery1.VL_DOC)"), {60, 0, 40, 5}, money)
+        .setAlignment(Qt::AlignRight);
+    ReportBand &summary = report.addBand(ReportBand::Kind::Summary, 6);
+    summary.addLabel(QStringLiteral("Geral"), {0, 0, 20, 5});
+    summary.addExpression(QStringLiteral("SUM(VL_DOC)"), {60, 0, 40, 5}, money)
+        .setAlignment(Qt::AlignRight);
+
+    const QString path = pdfPath(QStringLiteral("groups"));
+    QVERIFY(report.printToPdf(path));
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+
+    static const QRegularExpression footerLine(QStringLiteral("Total\\s+(\\S+)\\s+([\\d.,]+)"));
+    static const QRegularExpression headerLine(QStringLiteral("Grupo\\s+(\\S+)"));
+    QStringList printedTotals;
+    QStringList printedHeaders;
+    for (const auto &match : footerLine.globalMatch(pages.first()))
+        printedTotals.append(match.captured(1) + ':' + match.captured(2));
+    for (const auto &match : headerLine.globalMatch(pages.first()))
+        printedHeaders.append(match.captured(1));
+    QCOMPARE(printedTotals, groupTotals);
+    QStringList expectedHeaders;
+    for (const QString &total : groupTotals)
+        expectedHeaders.append(total.section(':', 0, 0));
+    QCOMPARE(printedHeaders, expectedHeaders);
+    QVERIFY(pages.first().contains(
+        QRegularExpression("Geral\\s+" + QRegularExpression::escape(grandTotal))));
+}
+
+void tst_ReportEngine::printIfEmpty_data()
+{
+    QTest::addColumn<bool>("printIfEmpty");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("expectPage");
+
+    QTest::newRow("empty, printed") << true << 0 << true;
+    QTest::newRow("empty, not printed") << false << 0 << false;
+    QTest::newRow("rows, not printed if empty") << false << 3 << true;
+}
+
+void tst_ReportEngine::printIfEmpty()
+{
+    QFETCH(bool, printIfEmpty);
+    QFETCH(int, rowCount);
+    QFETCH(bool, expectPage);
+
+    RunningTotalReport fixture(rowCount, QPageLayout::Portrait);
+    fixture.report.setPrintIfEmpty(printIfEmpty);
+    fixture.report.addBand(ReportBand::Kind::Title, 8)
+        .addLabel(QStringLiteral("Estado :PE"), {0, 1, 80, 5});
+    fixture.report.addBand(ReportBand::Kind::Summary, 8)
+        .addExpression(QStringLiteral("SUM(VALOR)"), {0, 1, 80, 5}, money)
+        .onPrint([](QString &text) { text.prepend(QStringLiteral("Soma ")); });
+
+    const QString path = pdfPath(QStringLiteral("empty-") + QTest::currentDataTag());
+    QCOMPARE(fixture.report.hasPages(), expectPage);
+    QCOMPARE(fixture.report.printToPdf(path), expectPage);
+    QCOMPARE(QFile::exists(path), expectPage);
+    if (!expectPage) {
+        QVERIFY(fixture.report.generate().isEmpty());
+        QVERIFY(!fixture.report.preview());
+        return;
+    }
+    const QStringList pages = pdfPages(path);
+    QCOMPARE(pages.size(), 1);
+    const QString &text = pages.first();
+    for (const char *expected : {"Relatório de Teste", "Estado :PE", "Nome", "Totais --->"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    QCOMPARE(text.count(QStringLiteral("Linha")), rowCount);
+    const double sum = rowCount * (rowCount + 1) / 2 * 1.25;
+    QVERIFY(text.contains(QStringLiteral("Soma ") + ReportFormat::number(sum, money)));
+}
+
+QTEST_MAIN(tst_ReportEngine)
+#include "tst_reportengine.moc"
