@@ -32,6 +32,7 @@ QMessageBox::StandardButton show(Kind kind, const QString &caption, const QStrin
         return QMessageBox::StandardButton(box.exec());
     }
     case Erro:
+    case Falha:
         return QMessageBox::critical(parentWindow(), caption, text);
     case Informacao:
         break;
@@ -54,6 +55,11 @@ bool confirma(const QString &text)
 void erro(const QString &text)
 {
     show(Erro, QStringLiteral("Erro"), text);
+}
+
+void falha(const QString &text)
+{
+    show(Falha, QStringLiteral("MEDRA"), text);
 }
 
 void setHandler(Handler h)

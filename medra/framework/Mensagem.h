@@ -8,7 +8,7 @@
 // Every message box of the program goes through here, so that tests can read and answer them.
 namespace Mensagem {
 
-enum Kind { Informacao, Pergunta, Erro };
+enum Kind { Informacao, Pergunta, Erro, Falha };
 
 // Plain box with an OK button.
 void informa(const QString &text);
@@ -16,6 +16,8 @@ void informa(const QString &text);
 bool confirma(const QString &text);
 // Conversion errors of typed amounts and dates: caption "Erro".
 void erro(const QString &text);
+// The general error report: an error no handler caught, with its own message.
+void falha(const QString &text);
 
 // Replaces the boxes (tests); the handler returns the button pressed. Empty restores them.
 using Handler = std::function<QMessageBox::StandardButton(Kind, const QString &caption,
