@@ -1,0 +1,281 @@
+#include "DBControls.h"
+
+#include "Mensagem.h"
+#include "data/Dataset.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) { }
+
+void FieldDataLink::setDataSource(DataSource *source)
+{
+    for (const auto &c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_source = source;
+    if (source) {
+        auto reloadAll = [this] {
+            if (!m_writing)
+                Q_EMIT reload();
+        };
+        m_connections << connect(source, &DataSource::recordChanged, this, reloadAll)
+                      << connect(source, &DataSource::rowsReset, this, reloadAll)
+                      << connect(source, &DataSource::datasetChanged, this, reloadAll)
+                      << connect(source, &DataSource::fieldChanged, this,
+                                 &FieldDataLink::fieldChanged)
+                      << connect(source, &DataSource::stateChanged, this, [this] {
+                             Q_EMIT editingChanged(isEditing());
+                             if (!m_writing)
+                                 Q_EMIT reload();
+                         });
+    }
+    Q_EMIT editingChanged(isEditing());
+    Q_EMIT reload();
+}
+
+void FieldDataLink::setDataField(const QString &name)
+{
+    m_fieldName = name.toUpper();
+    Q_EMIT reload();
+}
+
+Field *FieldDataLink::field() const
+{
+    if (!m_source || !m_source->dataset() || m_fieldName.isEmpty())
+        return nullptr;
+    return m_source->dataset()->findField(m_fieldName);
+}
+
+bool FieldDataLink::isEditing() const
+{
+    return m_source && m_source->isEditing();
+}
+
+void FieldDataLink::fieldChanged(Field *changed)
+{
+    if (!m_writing && changed == field())
+        Q_EMIT reload();
+}
+
+namespace {
+
+// A record to show: the dataset is open and has a current row.
+bool hasRecord(const Field *f)
+{
+    return f && f->dataset()->isActive() && f->dataset()->recNo() >= 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(&m_link, &FieldDataLink::reload, this, &TDBEdit::load);
+    connect(&m_link, &FieldDataLink::editingChanged, this,
+            [this](bool editing) { setReadOnly(!editing); });
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::store);
+    setReadOnly(true);
+}
+
+void TDBEdit::load()
+{
+    const Field *f = field();
+    m_pending = false;
+    if (f && f->type() == FieldType::String && f->size() > 0)
+        setMaxLength(f->size());
+    setText(hasRecord(f) ? f->displayText() : QString());
+    setCursorPosition(0);
+}
+
+void TDBEdit::store(const QString &text)
+{
+    Field *f = field();
+    if (!f || !m_link.isEditing())
+        return;
+    m_link.write([&] { m_pending = !f->setText(text); });
+}
+
+bool TDBEdit::commitText()
+{
+    if (!m_pending)
+        return true;
+    Mensagem::erro(QStringLiteral("'%1' não é um valor válido").arg(text()));
+    setFocus();
+    return false;
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *event)
+{
+    const Field *f = field();
+    const QString typed = event->text();
+    if (f && !isReadOnly() && typed.size() == 1 && typed[0].unicode() >= 32
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && !f->isValidChar(typed[0])) {
+        QApplication::beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+QSize TDBEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    if (const Field *f = field()) {
+        const int characters = qBound(4, f->displayWidth(), 60);
+        size.setWidth(fontMetrics().averageCharWidth() * (characters + 2) + 8);
+    }
+    return size;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    connect(&m_link, &FieldDataLink::reload, this, &TDBComboBox::load);
+    connect(this, &QComboBox::textActivated, this, &TDBComboBox::store);
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (lineEdit() && lineEdit()->hasFocus())
+            store(text);
+    });
+}
+
+void TDBComboBox::load()
+{
+    const Field *f = field();
+    const QString text = hasRecord(f) ? f->displayText() : QString();
+    const QSignalBlocker blocker(this);
+    const int index = findText(text);
+    setCurrentIndex(text.isNull() ? -1 : index);
+    if (isEditable())
+        setEditText(text);
+}
+
+void TDBComboBox::store(const QString &text)
+{
+    Field *f = field();
+    if (!f || !m_link.isEditing())
+        return;
+    m_link.write([&] { f->setText(text); });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDBLookupComboBox::TDBLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    connect(&m_link, &FieldDataLink::reload, this, &TDBLookupComboBox::load);
+    connect(this, &QComboBox::activated, this, &TDBLookupComboBox::choose);
+}
+
+void TDBLookupComboBox::setListSource(DataSource *source)
+{
+    for (const auto &c : m_listConnections)
+        disconnect(c);
+    m_listConnections.clear();
+    m_list = source;
+    if (source)
+        m_listConnections << connect(source, &DataSource::rowsReset, this,
+                                     &TDBLookupComboBox::fillList)
+                          << connect(source, &DataSource::datasetChanged, this,
+                                     &TDBLookupComboBox::fillList);
+    fillList();
+}
+
+void TDBLookupComboBox::setKeyField(const QString &name)
+{
+    m_keyField = name.toUpper();
+    fillList();
+}
+
+void TDBLookupComboBox::setListField(const QString &name)
+{
+    m_listField = name.toUpper();
+    fillList();
+}
+
+void TDBLookupComboBox::fillList()
+{
+    const QSignalBlocker blocker(this);
+    clear();
+    Dataset *list = m_list ? m_list->dataset() : nullptr;
+    const Field *key = list ? list->findField(m_keyField) : nullptr;
+    const Field *shown = list ? list->findField(m_listField) : nullptr;
+    if (key && shown && list->isActive())
+        for (int row = 0; row < list->recordCount(); ++row)
+            addItem(shown->format(list->value(row, shown->index())),
+                    list->value(row, key->index()));
+    load();
+}
+
+void TDBLookupComboBox::load()
+{
+    const Field *f = field();
+    const QSignalBlocker blocker(this);
+    int index = -1;
+    if (hasRecord(f) && !f->isNull())
+        for (int i = 0; i < count() && index < 0; ++i)
+            if (f->convert(itemData(i)) == f->value())
+                index = i;
+    setCurrentIndex(index);
+}
+
+void TDBLookupComboBox::choose(int index)
+{
+    Field *f = field();
+    if (!f || !m_link.isEditing() || index < 0)
+        return;
+    const QVariant key = itemData(index);
+    m_link.write([&] { f->setValue(key); });
+    if (m_list && m_list->dataset())
+        m_list->dataset()->locate(m_keyField, key);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDBRadioGroup::TDBRadioGroup(QWidget *parent) : QGroupBox(parent), m_buttons(new QButtonGroup(this))
+{
+    connect(&m_link, &FieldDataLink::reload, this, &TDBRadioGroup::load);
+    connect(m_buttons, &QButtonGroup::idClicked, this, &TDBRadioGroup::choose);
+}
+
+void TDBRadioGroup::setItems(const QStringList &items, const QStringList &values, int columns)
+{
+    auto *grid = new QGridLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], this);
+        m_buttons->addButton(button, i);
+        grid->addWidget(button, i / qMax(columns, 1), i % qMax(columns, 1));
+    }
+    m_values = values;
+    load();
+}
+
+QString TDBRadioGroup::value() const
+{
+    return m_values.value(m_buttons->checkedId());
+}
+
+void TDBRadioGroup::load()
+{
+    const Field *f = field();
+    const int id = hasRecord(f) && !f->isNull() ? int(m_values.indexOf(f->asString())) : -1;
+    // An exclusive group cannot show "none checked" otherwise.
+    m_buttons->setExclusive(false);
+    for (QAbstractButton *b : m_buttons->buttons())
+        b->setChecked(m_buttons->id(b) == id);
+    m_buttons->setExclusive(true);
+}
+
+void TDBRadioGroup::choose(int id)
+{
+    Field *f = field();
+    if (!f || !m_link.isEditing()) {
+        load();
+        return;
+    }
+    m_link.write([&] { f->setText(m_values.value(id)); });
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+
+class DataSource;
+class Field;
+class QButtonGroup;
+
+// Ties a control to one field of a data source's current record.
+class FieldDataLink : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FieldDataLink(QObject *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_source; }
+    void setDataField(const QString &name);
+    const QString &dataField() const { return m_fieldName; }
+    Field *field() const;
+    bool isEditing() const;
+
+    // Runs a write to the field without reloading the control that makes it.
+    template<class F> void write(F &&f)
+    {
+        m_writing = true;
+        try {
+            f();
+        } catch (...) {
+            m_writing = false;
+            throw;
+        }
+        m_writing = false;
+    }
+
+Q_SIGNALS:
+    void reload(); // the value or the record changed: show it again
+    void editingChanged(bool editing);
+
+private:
+    void fieldChanged(Field *field);
+
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_writing = false;
+};
+
+// What the edit framework needs of every data-aware control.
+class DataAware {
+public:
+    virtual ~DataAware() = default;
+    FieldDataLink &dataLink() { return m_link; }
+    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
+    void setDataField(const QString &name) { m_link.setDataField(name); }
+    Field *field() const { return m_link.field(); }
+    // Hands typed text that is still pending to the field; false (after telling the user)
+    // when it cannot be read.
+    virtual bool commitText() { return true; }
+
+protected:
+    FieldDataLink m_link;
+};
+
+// A one-line edit of a field; letters are refused in numeric fields.
+class TDBEdit : public QLineEdit, public DataAware {
+    Q_OBJECT
+
+public:
+    explicit TDBEdit(QWidget *parent = nullptr);
+    bool commitText() override;
+    QSize sizeHint() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void load();
+    void store(const QString &text);
+
+    bool m_pending = false; // typed text the field could not read yet
+};
+
+// A combo box whose text is the field's value; editable or pick-only.
+class TDBComboBox : public QComboBox, public DataAware {
+    Q_OBJECT
+
+public:
+    explicit TDBComboBox(QWidget *parent = nullptr);
+
+private:
+    void load();
+    void store(const QString &text);
+};
+
+// A pick-only list of another data source's rows: shows listField, stores keyField.
+// Choosing an entry also makes it the list's current row.
+class TDBLookupComboBox : public QComboBox, public DataAware {
+    Q_OBJECT
+
+public:
+    explicit TDBLookupComboBox(QWidget *parent = nullptr);
+    void setListSource(DataSource *source);
+    void setKeyField(const QString &name);
+    void setListField(const QString &name);
+
+private:
+    void fillList();
+    void load();
+    void choose(int index);
+
+    QPointer<DataSource> m_list;
+    QString m_keyField;
+    QString m_listField;
+    QList<QMetaObject::Connection> m_listConnections;
+};
+
+// Radio buttons, one per item, each storing its value in the field.
+class TDBRadioGroup : public QGroupBox, public DataAware {
+    Q_OBJECT
+
+public:
+    explicit TDBRadioGroup(QWidget *parent = nullptr);
+    void setItems(const QStringList &items, const QStringList &values, int columns = 1);
+    QString value() const;
+
+private:
+    void load();
+    void choose(int id);
+
+    QButtonGroup *m_buttons;
+    QStringList m_values;
+};

@@ -1,0 +1,86 @@
+#include "grs_dlg.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TfdbgridSearchdlg::TfdbgridSearchdlg(Dataset *dataset, Field *field, bool caseInsensitive,
+                                     QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Panel(new QFrame(this)),
+      Edit(new QLineEdit(Panel)), m_dataset(dataset), m_field(field),
+      m_caseInsensitive(caseInsensitive)
+{
+    setObjectName(QStringLiteral("fdbgridSearchdlg"));
+    Panel->setObjectName(QStringLiteral("Panel"));
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Panel->setAutoFillBackground(true);
+    QPalette black = Panel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Panel->setPalette(black);
+    Edit->setFrame(false);
+    Edit->move(2, 2);
+    Edit->installEventFilter(this);
+    connect(Edit, &QLineEdit::textChanged, this, &TfdbgridSearchdlg::EditChange);
+    setFixedSize(155, 25);
+}
+
+void TfdbgridSearchdlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Panel->setGeometry(rect());
+    Edit->resize(Edit->width(), height() - 4);
+}
+
+void TfdbgridSearchdlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_bookmark = m_dataset->bookmark();
+    Edit->setFocus();
+}
+
+bool TfdbgridSearchdlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Edit || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        accept();
+        return true;
+    default:
+        return EditKeyPress(key->text());
+    }
+}
+
+// Drops, with a beep, a character the field would not accept.
+bool TfdbgridSearchdlg::EditKeyPress(const QString &typed)
+{
+    if (typed.size() != 1 || typed[0].unicode() < 32 || m_field->isValidChar(typed[0]))
+        return false;
+    QApplication::beep();
+    return true;
+}
+
+void TfdbgridSearchdlg::EditChange(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_dataset->first();
+        return;
+    }
+    int options = Dataset::PartialKey;
+    if (m_caseInsensitive)
+        options |= Dataset::CaseInsensitive;
+    m_dataset->locate(m_field->fieldName(), text, options);
+}
+
+void TfdbgridSearchdlg::done(int result)
+{
+    if (result != Accepted)
+        m_dataset->gotoBookmark(m_bookmark);
+    QDialog::done(result);
+}
