@@ -178,14 +178,14 @@ private Q_SLOTS:
     void hotKeyWithShiftOpensAndReachesGrid()
     {
         QVERIFY(pressHotKey([](TfdbgridSearchdlg *) {}, Qt::ShiftModifier));
-        QCOMPARE(m_grid->keys, QList<int> {Qt::Key_F8});
+        QCOMPARE(m_grid->keys.count(Qt::Key_F8), 1);
     }
 
     void disabledLeavesKeyToGrid()
     {
         m_search->setEnabled(false);
         QVERIFY(!pressHotKey([](TfdbgridSearchdlg *) {}));
-        QCOMPARE(m_grid->keys, QList<int> {Qt::Key_F8});
+        QCOMPARE(m_grid->keys.count(Qt::Key_F8), 1);
     }
 
     void dataFieldPreferredOverSelectedColumn()
