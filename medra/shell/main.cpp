@@ -1,0 +1,65 @@
+#include "uPrincipal.h"
+
+#include "data/Config.h"
+#include "data/EmbeddedEngine.h"
+#include "data/Schema.h"
+#include "data/UDMPrincipal.h"
+#include "framework/Mensagem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScreen>
+
+namespace {
+
+// Errors that escape a window's handlers are reported and the program goes on.
+class MedraApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            Mensagem::falha(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
+
+// A local database that does not exist yet is created with the reference data.
+void connect(TDMPrincipal &dm, const ConnectionSettings &settings)
+{
+    if (!EmbeddedEngine::isRemote(settings.database) && !QFileInfo::exists(settings.database)) {
+        QDir().mkpath(QFileInfo(settings.database).path());
+        Schema::createDatabase(settings);
+    }
+    dm.DataModuleCreate(settings);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    MedraApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MEDRA"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const Config config = Config::load();
+
+    DMPrincipal = new TDMPrincipal(&app);
+    try {
+        connect(*DMPrincipal, config.database);
+    } catch (const DbError &e) {
+        Mensagem::falha(e.message());
+    }
+    frmPrincipal = new TfrmPrincipal(config.showMaintenance);
+    frmPrincipal->setAttribute(Qt::WA_DeleteOnClose);
+    // Without a window manager "maximised" alone keeps the size hint.
+    frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    frmPrincipal->showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,270 @@
+#include "uPrincipal.h"
+
+#include "data/UDMPrincipal.h"
+#include "framework/FormAtivo.h"
+#include "framework/Mensagem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TfrmPrincipal *frmPrincipal = nullptr;
+
+namespace {
+
+void janelaIndisponivel()
+{
+    Mensagem::informa(QStringLiteral("Esta janela ainda não está disponível nesta versão."));
+}
+
+const QString tituloProduto =
+    QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
+
+}  // namespace
+
+TfrmPrincipal::TfrmPrincipal(bool showMaintenance, QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    setWindowTitle(QStringLiteral("MEDRA - ") + tituloProduto);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    buildMenu(showMaintenance);
+    buildLabels();
+
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QAction *sair = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                        QStringLiteral("Sair"), this, &QWidget::close);
+    sair->setObjectName(QStringLiteral("ToolButton4"));
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(new QLabel(this), 1);
+    statusBar()->addWidget(new QLabel(this), 1);
+    FormCreate();
+}
+
+QAction *TfrmPrincipal::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+QAction *TfrmPrincipal::addEntry(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *entry = menu->addAction(caption);
+    entry->setObjectName(name);
+    entry->setEnabled(false);  // until a window is connected to it
+    return entry;
+}
+
+void TfrmPrincipal::buildMenu(bool showMaintenance)
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *cadastro = bar->addMenu(QStringLiteral("&Cadastro"));
+    cadastro->menuAction()->setObjectName(QStringLiteral("Incentivos1"));
+    cadastro->menuAction()->setVisible(showMaintenance);
+    addEntry(cadastro, QStringLiteral("Municpio1"), QStringLiteral("&Modalidade de Pactuação"));
+    QMenu *repasse = cadastro->addMenu(QStringLiteral("&Repasse"));
+    repasse->menuAction()->setObjectName(QStringLiteral("Repasse1"));
+    addEntry(repasse, QStringLiteral("Mestre1"), QStringLiteral("&Padrão"));
+    addEntry(repasse, QStringLiteral("ExcessoMunicipal1"), QStringLiteral("Exceção &Municipal"));
+    addEntry(repasse, QStringLiteral("ExcessoEstadual1"), QStringLiteral("Exceção &Estadual"));
+    addEntry(cadastro, QStringLiteral("Incentivo1"), QStringLiteral("&Incentivo Anual"));
+
+    QMenu *acompanhamento = bar->addMenu(QStringLiteral("&Acompanhamento"));
+    acompanhamento->menuAction()->setObjectName(QStringLiteral("Execuo1"));
+    addEntry(acompanhamento, QStringLiteral("Municipal1"), QStringLiteral("&Municipal"));
+
+    Relatrios1 = bar->addMenu(QStringLiteral("Relatórios e Consultas"));
+    Relatrios1->menuAction()->setObjectName(QStringLiteral("Relatrios1"));
+    addEntry(Relatrios1, QStringLiteral("ConsultaAcompanhamento1"),
+             QStringLiteral("Consulta Acompanhamento"));
+    addEntry(Relatrios1, QStringLiteral("Controle1"), QStringLiteral("Controle de Envio de Dados"));
+    Relatrios1->addSeparator();
+    addEntry(Relatrios1, QStringLiteral("Graficos1"), QStringLiteral("Grafico Fonte Comprovação"));
+    addEntry(Relatrios1, QStringLiteral("GraficosAplicaodeRecursos1"),
+             QStringLiteral("Grafico Aplicação de Recursos"));
+    Relatrios1->addSeparator();
+    addEntry(Relatrios1, QStringLiteral("RecursosAnuaisPactuados1"),
+             QStringLiteral("Recursos Anuais Pactuados"));
+    addEntry(Relatrios1, QStringLiteral("RecursosAlocadosxRecursosGastos1"),
+             QStringLiteral("Recursos Alocados x Recursos Gastos"));
+    addEntry(Relatrios1, QStringLiteral("ElencosPactuados1"), QStringLiteral("Elencos Pactuados"));
+    Relatrios1->addSeparator();
+    addEntry(Relatrios1, QStringLiteral("MunicpiosInadimplentes1"), QStringLiteral("Inadimplentes"));
+    Relatrios1->addSeparator();
+    QMenu *compra = Relatrios1->addMenu(QStringLiteral("Compra de Medicamentos"));
+    compra->menuAction()->setObjectName(QStringLiteral("CompradeMedicamentos1"));
+    const QIcon picture = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    addEntry(compra, QStringLiteral("Estadual2"),
+             QStringLiteral("Valor Total de Medicamentos Adquiridos"))
+        ->setIcon(picture);
+    addEntry(compra, QStringLiteral("doElencoMnimo1"),
+             QStringLiteral("Descritivo de Aquisição de Medicamentos"))
+        ->setIcon(picture);
+    addEntry(compra, QStringLiteral("Comparativo1"),
+             QStringLiteral("Comparativo de preços por Medicamento"))
+        ->setIcon(picture);
+    addEntry(compra, QStringLiteral("AquisioporFavorecido1"),
+             QStringLiteral("Aquisição por Favorecido"))
+        ->setIcon(picture);
+    addEntry(compra, QStringLiteral("Aquisiopordocumento1"),
+             QStringLiteral("Aquisição por Documento"))
+        ->setIcon(picture);
+
+    QMenu *apoio = bar->addMenu(QStringLiteral("Apoio"));
+    apoio->menuAction()->setObjectName(QStringLiteral("Apoio1"));
+    for (const auto &[name, caption] :
+         {std::pair{QStringLiteral("FormasdePactuao1"), QStringLiteral("Modalidades de Pactuação")},
+          std::pair{QStringLiteral("ElencoMnimodeMedicamentos1"),
+                    QStringLiteral("Relação Pactuada de Medicamentos")},
+          std::pair{QStringLiteral("GeraExcessoMunicipal1"),
+                    QStringLiteral("Gera Excessão Municipal")}})
+        addEntry(apoio, name, caption)->setVisible(showMaintenance);
+    apoio->addSeparator();
+    addEntry(apoio, QStringLiteral("Importardados1"), QStringLiteral("Exportar dados"));
+    addEntry(apoio, QStringLiteral("Importadados1"), QStringLiteral("Importa dados"));
+    apoio->addSeparator();
+    addEntry(apoio, QStringLiteral("Parmetros1"), QStringLiteral("Parâmetros do Sistema"));
+
+    QAction *sair = bar->addAction(QStringLiteral("&Sair"));
+    sair->setObjectName(QStringLiteral("Sair2"));
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+}
+
+void TfrmPrincipal::buildLabels()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(40, 40, 40, 40);
+    auto addLabel = [&](const QString &text, int points, bool italic, Qt::Alignment align) {
+        auto *label = new QLabel(text, central);
+        QFont font = label->font();
+        font.setPointSize(points);
+        font.setBold(true);
+        font.setItalic(italic);
+        label->setFont(font);
+        label->setAlignment(align);
+        label->setStyleSheet(QStringLiteral("color: #102a5c;"));
+        if (points > 12) {
+            // Relief: the text drawn over a white copy of itself, a few pixels offset.
+            auto *relief = new QGraphicsDropShadowEffect(label);
+            relief->setColor(Qt::white);
+            relief->setOffset(-3, -3);
+            relief->setBlurRadius(0);
+            label->setGraphicsEffect(relief);
+        }
+        layout->addWidget(label);
+        return label;
+    };
+    layout->addStretch(1);
+    addLabel(QStringLiteral("MEDRA"), 48, true, Qt::AlignCenter);
+    addLabel(tituloProduto, 18, true, Qt::AlignCenter);
+    LblAcompanhamento = addLabel(QString(), 14, false, Qt::AlignCenter);
+    LblAcompanhamento->setObjectName(QStringLiteral("LblAcompanhamento"));
+    layout->addStretch(1);
+    for (const QString &text :
+         {QStringLiteral("Secretaria de Estado da Saúde"),
+          QStringLiteral("Superintendência de Assistência Farmacêutica"),
+          QStringLiteral("Gerência de Medicamentos Básicos"),
+          QStringLiteral("Núcleo de Acompanhamento Financeiro")})
+        addLabel(text, 9, false, Qt::AlignLeft);
+    setCentralWidget(central);
+}
+
+void TfrmPrincipal::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, QColor(0xe8, 0xf0, 0xfa));
+    background.setColorAt(1, QColor(0xb8, 0xcc, 0xe4));
+    painter.fillRect(rect(), background);
+    QMainWindow::paintEvent(event);
+}
+
+void TfrmPrincipal::FormCreate()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
+    connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
+                 &TfrmPrincipal::ConsultaAcompanhamento1Click);
+    try {
+        DMPrincipal->TB_Parametro_TOLVE.open();
+    } catch (const DbError &) {
+        // The connection's failure was reported at start; the menu reads as a state's.
+    }
+    AdaptaMenu();
+}
+
+// The kind of installation decides the entries; the same rule at start and after the
+// parameters window, so that the menu never contradicts itself.
+void TfrmPrincipal::AdaptaMenu()
+{
+    const Dataset &parametro = DMPrincipal->TB_Parametro_TOLVE;
+    const bool municipal = parametro.isActive() && DMPrincipal->cidade() != 0;
+    action(QStringLiteral("Municipal1"))
+        ->setText(municipal ? QStringLiteral("Municipal") : QStringLiteral("Estadual"));
+    LblAcompanhamento->setText(municipal ? QStringLiteral("Acompanhamento Municipal")
+                                         : QStringLiteral("Acompanhamento Estadual"));
+    action(QStringLiteral("MunicpiosInadimplentes1"))->setVisible(municipal);
+    action(QStringLiteral("Importadados1"))->setVisible(!municipal);
+}
+
+void TfrmPrincipal::connectEntry(const QString &name, void (TfrmPrincipal::*handler)())
+{
+    QAction *entry = action(name);
+    entry->setEnabled(true);
+    connect(entry, &QAction::triggered, this, handler);
+}
+
+bool TfrmPrincipal::parametrosCadastrados()
+{
+    Dataset &parametro = DMPrincipal->TB_Parametro_TOLVE;
+    parametro.open();
+    if (!parametro.isEmpty())
+        return true;
+    Mensagem::informa(
+        QStringLiteral("Para Habilitar esta opção primeiro cadastre os parametros do sistema"));
+    return false;
+}
+
+void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
+{
+    if (parametrosCadastrados())
+        abre();
+    DMPrincipal->TB_Parametro_TOLVE.close();
+}
+
+void TfrmPrincipal::Municipal1Click()
+{
+    abreComParametros(janelaIndisponivel);
+}
+
+void TfrmPrincipal::ConsultaAcompanhamento1Click()
+{
+    abreComParametros(janelaIndisponivel);
+}
+
+void TfrmPrincipal::Parmetros1Click()
+{
+    DMPrincipal->TB_Parametro_TOLVE.close();
+    DMPrincipal->TB_Parametro_TOLVE.open();
+    AdaptaMenu();
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent *event)
+{
+    DMPrincipal->DataModuleDestroy();
+    event->accept();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+// The main window: the menu from which every other window opens, adapted to the kind of
+// installation of the parameter row.
+class TfrmPrincipal : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPrincipal(bool showMaintenance = false, QWidget *parent = nullptr);
+
+    QAction *action(const QString &name) const;
+    QLabel *LblAcompanhamento = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildMenu(bool showMaintenance);
+    void buildLabels();
+    QAction *addEntry(QMenu *menu, const QString &name, const QString &caption);
+    void AdaptaMenu();
+    bool parametrosCadastrados();
+    void Municipal1Click();
+    void ConsultaAcompanhamento1Click();
+    void Parmetros1Click();
+    void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());
+    // Entries whose window only opens once the parameter row exists.
+    void abreComParametros(const std::function<void()> &abre);
+
+    QToolBar *ToolBar1 = nullptr;
+    QMenu *Relatrios1 = nullptr;
+};
+
+extern TfrmPrincipal *frmPrincipal;
