@@ -1,0 +1,236 @@
+#include "TestDatabase.h"
+
+#include "data/UDMPrincipal.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// The dataset level over the data module's shared datasets and a real database.
+class TestDataset : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<TDMPrincipal> dm;
+
+    int count(const QString &sql)
+    {
+        Transaction tx(dm->IBDatabaseGeral, Transaction::ReadOnly);
+        Statement st(dm->IBDatabaseGeral, sql);
+        st.execute(tx);
+        st.next();
+        return st.value(0).toInt();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        tdb = std::make_unique<TestDatabase>();
+        dm = std::make_unique<TDMPrincipal>();
+        dm->DataModuleCreate(tdb->settings());
+    }
+
+    void cleanup()
+    {
+        dm.reset();
+        tdb.reset();
+    }
+
+    void navigation()
+    {
+        Dataset &ds = dm->TB_Forma_Pactuacao;
+        ds.open();
+        QVERIFY(!ds.isEmpty());
+        QVERIFY(ds.bof());
+        QStringList codes;
+        for (ds.first(); !ds.eof(); ds.next())
+            codes << ds.fieldByName("CO_FORMA_PACTUACAO")->asString();
+        QCOMPARE(codes.size(), ds.recordCount());
+        ds.last();
+        QVERIFY(ds.eof());
+        QCOMPARE(ds.fieldByName("CO_FORMA_PACTUACAO")->asString(), codes.last());
+        ds.prior();
+        QCOMPARE(ds.recNo(), ds.recordCount() - 2);
+    }
+
+    void locate_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("found");  // NO_UF, empty when not found
+        QTest::newRow("exact") << "CO_UF" << QVariant("SE") << 0 << "Sergipe";
+        QTest::newRow("exact is case sensitive") << "CO_UF" << QVariant("se") << 0 << "";
+        QTest::newRow("case insensitive") << "CO_UF" << QVariant("se")
+                                          << int(Dataset::CaseInsensitive) << "Sergipe";
+        QTest::newRow("prefix") << "NO_UF" << QVariant("Mato Grosso d")
+                                << int(Dataset::PartialKey) << "Mato Grosso do Sul";
+        QTest::newRow("prefix without case") << "NO_UF" << QVariant("rio grande do s")
+                                             << int(Dataset::PartialKey | Dataset::CaseInsensitive)
+                                             << "Rio Grande do Sul";
+        QTest::newRow("trailing blanks ignored") << "CO_UF" << QVariant("SE  ") << 0 << "Sergipe";
+        QTest::newRow("missing") << "NO_UF" << QVariant("Atlântida") << 0 << "";
+    }
+
+    void locate()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(int, options);
+        QFETCH(QString, found);
+        Dataset &ds = dm->TB_Unidade_Federacao;
+        ds.open();
+        ds.moveTo(3);
+        const int before = ds.recNo();
+        QCOMPARE(ds.locate(field, value, options), !found.isEmpty());
+        if (found.isEmpty())
+            QCOMPARE(ds.recNo(), before);
+        else
+            QCOMPARE(ds.fieldByName("NO_UF")->asString(), found);
+    }
+
+    void bookmarks()
+    {
+        Dataset &ds = dm->TB_Unidade_Federacao;
+        ds.open();
+        ds.locate("CO_UF", "BA");
+        const Dataset::Bookmark mark = ds.bookmark();
+        ds.last();
+        QVERIFY(ds.gotoBookmark(mark));
+        QCOMPARE(ds.fieldByName("CO_UF")->asString(), QString("BA"));
+    }
+
+    // Insert, edit with a key change, cancel and delete, each written at once.
+    void writesThroughUpdateStatements()
+    {
+        Dataset &ds = dm->TB_Forma_Pactuacao;
+        ds.open();
+        ds.append();
+        ds.fieldByName("CO_FORMA_PACTUACAO")->setValue("X");
+        ds.fieldByName("DS_FORMA_PACTUACAO")->setValue("Nova");
+        ds.post();
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'X'"), 1);
+
+        ds.edit();
+        ds.fieldByName("CO_FORMA_PACTUACAO")->setValue("Y");
+        ds.post();
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'X'"), 0);
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'Y'"), 1);
+
+        ds.edit();
+        ds.fieldByName("DS_FORMA_PACTUACAO")->setValue("Desistida");
+        ds.cancel();
+        QCOMPARE(ds.fieldByName("DS_FORMA_PACTUACAO")->asString(), QString("Nova"));
+
+        const int rows = ds.recordCount();
+        ds.remove();
+        QCOMPARE(ds.recordCount(), rows - 1);
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'Y'"), 0);
+    }
+
+    void failedPostKeepsTheRecordInEditing()
+    {
+        Dataset &ds = dm->TB_Forma_Pactuacao;
+        ds.open();
+        const QString existing = ds.fieldByName("CO_FORMA_PACTUACAO")->asString();
+        const int rows = ds.recordCount();
+        ds.append();
+        ds.fieldByName("CO_FORMA_PACTUACAO")->setValue(existing);
+        ds.fieldByName("DS_FORMA_PACTUACAO")->setValue("Repetida");
+        try {
+            ds.post();
+            QFAIL("duplicate posted");
+        } catch (const DbError &e) {
+            QVERIFY(e.isUniqueViolation());
+        }
+        QCOMPARE(ds.state(), Dataset::Insert);
+        QCOMPARE(ds.fieldByName("DS_FORMA_PACTUACAO")->asString(), QString("Repetida"));
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), rows);
+    }
+
+    void insertedNewRecordHookAndRequiredFields()
+    {
+        Dataset &ds = dm->TB_Repasse_Mestre;
+        ds.onNewRecord = [](Dataset &d) { d.fieldByName("VL_REPASSE_FEDERAL_MESTRE")->setValue(1.5); };
+        ds.open();
+        ds.append();
+        QCOMPARE(ds.fieldByName("VL_REPASSE_FEDERAL_MESTRE")->asFloat(), 1.5);
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());  // the year is required
+        ds.fieldByName("NU_ANO_COMPET")->setValue("2003");
+        ds.post();
+        QCOMPARE(count("select count(*) from TB_REPASSE_MESTRE where VL_REPASSE_FEDERAL_MESTRE = 1.5"), 1);
+    }
+
+    void refreshReadsAfreshAndKeepsTheRecord()
+    {
+        Dataset &ds = dm->TB_Forma_Pactuacao;
+        ds.open();
+        ds.last();
+        const QString code = ds.fieldByName("CO_FORMA_PACTUACAO")->asString();
+        dm->IBDatabaseGeral.execute("update TB_FORMA_PACTUACAO set DS_FORMA_PACTUACAO = 'Outra' "
+                                    "where CO_FORMA_PACTUACAO = :C",
+                                    {{"C", code}});
+        ds.first();
+        ds.locate("CO_FORMA_PACTUACAO", code);
+        ds.refresh();
+        QCOMPARE(ds.fieldByName("CO_FORMA_PACTUACAO")->asString(), code);
+        QCOMPARE(ds.fieldByName("DS_FORMA_PACTUACAO")->asString(), QString("Outra"));
+    }
+
+    void detailFollowsMaster()
+    {
+        dm->TB_Unidade_Federacao.open();
+        dm->TB_Cidade.open();
+        dm->TB_Unidade_Federacao.locate("CO_UF", "RR");
+        QCOMPARE(dm->TB_Cidade.recordCount(), 15);
+        QCOMPARE(dm->TB_Cidade.fieldByName("NO_CIDADE")->asString(), QString("Alto Alegre"));
+        dm->TB_Unidade_Federacao.locate("CO_UF", "SE");
+        QCOMPARE(dm->TB_Cidade.recordCount(), 75);
+    }
+
+    void sharedDatasetClosedForEveryone()
+    {
+        DataSource first(nullptr, &dm->TB_Parametro_TOLVE);
+        DataSource second(nullptr, &dm->TB_Parametro_TOLVE);
+        QSignalSpy seen(&second, &DataSource::stateChanged);
+        first.dataset()->open();
+        QVERIFY(second.dataset()->isActive());
+        first.dataset()->close();
+        QVERIFY(!second.dataset()->isActive());
+        QCOMPARE(seen.count(), 2);
+    }
+
+    void displayAndTypedFormats_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped") << "1.234,5" << 1234.5 << "1.234,50";
+        QTest::newRow("plain") << "1234,5" << 1234.5 << "1.234,50";
+        QTest::newRow("millions") << "1234567,891" << 1234567.891 << "1.234.567,89";
+    }
+
+    void displayAndTypedFormats()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        Dataset &ds = dm->TB_Repasse_Mestre;
+        ds.open();
+        ds.append();
+        Field *f = ds.fieldByName("VL_REPASSE_MUNICIPAL_MESTRE");
+        QVERIFY(f->setText(typed));
+        QCOMPARE(f->asFloat(), stored);
+        QCOMPARE(f->displayText(), shown);
+        QVERIFY(!f->setText("12a"));
+        QCOMPARE(f->asFloat(), stored);
+        QVERIFY(f->setText(""));
+        QVERIFY(f->isNull());
+        ds.cancel();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
