@@ -1,0 +1,174 @@
+#include "Exportacao.h"
+
+#include "ExchangeError.h"
+#include "txtdbunit.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+
+namespace {
+
+// Removes the temporary files that were not renamed, whatever ends the export.
+struct ArquivosTemporarios {
+    QStringList pendentes;
+    ~ArquivosTemporarios()
+    {
+        for (const QString &f : pendentes)
+            QFile::remove(f);
+    }
+};
+
+void renomeia(const QString &de, const QString &para)
+{
+    std::error_code error;
+    // Replaces an older file of that name at once, also on Windows.
+    std::filesystem::rename(std::filesystem::path(de.toStdU16String()),
+                            std::filesystem::path(para.toStdU16String()), error);
+    if (error)
+        throw ExchangeError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                .arg(para, QString::fromLocal8Bit(error.message())));
+}
+
+} // namespace
+
+Exportacao::Exportacao(Database &db) : m_db(db), m_instalacao(Instalacao::ler(db)) { }
+
+QVariantMap Exportacao::chave() const
+{
+    return {{QStringLiteral("NU_ANO_COMPET"), m_instalacao.ano},
+            {QStringLiteral("CO_UF"), m_instalacao.uf},
+            {QStringLiteral("CO_CIDADE"), m_instalacao.cidade}};
+}
+
+QString Exportacao::nomeMunicipio() const
+{
+    return umValor(m_db, QStringLiteral("select NO_CIDADE from TB_CIDADE where CO_SEQ_CIDADE = :C"),
+                   {{QStringLiteral("C"), m_instalacao.cidade}})
+        .toString();
+}
+
+QList<int> Exportacao::mesesDisponiveis() const
+{
+    Dataset meses(m_db, QStringLiteral("QryOutrasTab"));
+    meses.setSql({QStringLiteral("select cast(nu_mes_compet as float) nu_mes_compet from "
+                                 "TB_MOVIMENTO_MUNICIPIO"),
+                  QStringLiteral("where NU_ANO_COMPET = :NU_ANO_COMPET and"),
+                  QStringLiteral("CO_UF = :CO_UF and SITUACAO <> '1' and"),
+                  QStringLiteral("co_cidade = :co_cidade order by 1")});
+    for (auto [name, value] : chave().asKeyValueRange())
+        meses.setParam(name, value);
+    meses.open();
+    QList<int> result;
+    for (int row = 0; row < meses.recordCount(); ++row)
+        result << int(meses.value(row, 0).toDouble());
+    return result;
+}
+
+QString Exportacao::prefixo() const
+{
+    QString code = codigoIbge(m_db, m_instalacao.cidade);
+    return m_instalacao.uf + m_instalacao.ano + (code.isEmpty() ? QStringLiteral("000000") : code);
+}
+
+QStringList Exportacao::sqlDe(const TipoArquivo &tipo, const QList<int> &meses) const
+{
+    QStringList lines = {QStringLiteral("select * from ") + tipo.tabela(),
+                         QStringLiteral("where NU_ANO_COMPET = :NU_ANO_COMPET and CO_UF = :CO_UF")};
+    if (tipo.porMes) {
+        QStringList numbers;
+        for (int m : meses)
+            numbers << QString::number(m);
+        lines << QStringLiteral("and nu_mes_compet in (%1)").arg(numbers.join(QLatin1Char(',')));
+    }
+    // The import deletes an item file's month before its first row: keep a month together.
+    lines << (tipo.omitida ? QStringLiteral("and co_cidade = :co_cidade order by nu_mes_compet")
+                           : QStringLiteral("and co_cidade = :co_cidade"));
+    return lines;
+}
+
+Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<int> &meses)
+{
+    const QList<int> disponiveis = mesesDisponiveis();
+    if (meses.isEmpty())
+        throw ExchangeError(QStringLiteral("Nenhum mês escolhido"));
+    for (int m : meses)
+        if (!disponiveis.contains(m))
+            throw ExchangeError(QStringLiteral("O mês %1 não está fechado").arg(m));
+    if (!QDir().mkpath(diretorio))
+        throw ExchangeError(QStringLiteral(".. Não foi possível criar o Diretório ") + diretorio);
+
+    Resultado resultado;
+    QStringList fechados;
+    ArquivosTemporarios temporarios;
+    const QString inicio = QDir(diretorio).filePath(prefixo());
+    for (const TipoArquivo &tipo : tiposArquivo()) {
+        Dataset rows(m_db, QStringLiteral("QryOutrasTab"));
+        rows.setSql(sqlDe(tipo, meses));
+        for (auto [name, value] : chave().asKeyValueRange())
+            rows.setParam(name, value);
+        rows.open();
+        // A table without rows writes no file; an older file of that name stays.
+        if (rows.isEmpty())
+            continue;
+        if (tipo.tipo == QLatin1String("TB_MOVIMENTO"))
+            fechados = mesesFechados(rows);
+        TDBtxtcopy writer;
+        writer.setDataSet(&rows);
+        writer.setSeparator(10);
+        writer.setSaveFormat(sfDelimited);
+        writer.setLineBreaksAsBlanks(true);
+        const QString arquivo = inicio + tipo.nomeArquivo();
+        writer.setFileName(arquivo + QStringLiteral(".tmp"));
+        temporarios.pendentes << writer.FileName();
+        writer.Execute();
+        resultado.arquivos << arquivo;
+    }
+
+    Transaction tx(m_db);
+    marca(fechados);
+    for (const QString &arquivo : resultado.arquivos) {
+        renomeia(arquivo + QStringLiteral(".tmp"), arquivo);
+        temporarios.pendentes.removeOne(arquivo + QStringLiteral(".tmp"));
+    }
+    tx.commit();
+    for (const QString &mes : fechados)
+        resultado.mesesMarcados << mes.toInt();
+    return resultado;
+}
+
+QStringList Exportacao::mesesFechados(const Dataset &movimento)
+{
+    const Field *situacao = movimento.fieldByName(QStringLiteral("SITUACAO"));
+    const Field *mes = movimento.fieldByName(QStringLiteral("NU_MES_COMPET"));
+    QStringList result;
+    for (int row = 0; row < movimento.recordCount(); ++row)
+        if (movimento.value(row, situacao->index()).toString() == QLatin1String("2"))
+            result << movimento.value(row, mes->index()).toString();
+    return result;
+}
+
+void Exportacao::marca(const QStringList &meses)
+{
+    Transaction tx(m_db);
+    Statement update(m_db,
+                     QStringLiteral("update TB_MOVIMENTO_MUNICIPIO\n"
+                                    "set\n"
+                                    "  SITUACAO = '3',\n"
+                                    "  DT_ENVIO = :DT_ENVIO\n"
+                                    "where\n"
+                                    "  NU_ANO_COMPET = :NU_ANO_COMPET and\n"
+                                    "  CO_UF = :CO_UF and\n"
+                                    "  CO_CIDADE = :CO_CIDADE and\n"
+                                    "  NU_MES_COMPET = :NU_MES_COMPET and\n"
+                                    "  SITUACAO = '2'"));
+    update.bindAll(chave());
+    update.bind(QStringLiteral("DT_ENVIO"), QDate::currentDate());
+    for (const QString &mes : meses) {
+        update.bind(QStringLiteral("NU_MES_COMPET"), mes);
+        update.execute(tx);
+    }
+    tx.commit();
+}

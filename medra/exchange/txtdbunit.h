@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/Dataset.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <stdexcept>
+
+// A field name given to FieldsOrder that the data set does not have.
+class EInvalidTransformation : public std::runtime_error {
+public:
+    explicit EInvalidTransformation(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+enum TSaveTypes { stSaveToFile, stSaveToClipBoard };
+enum TSaveFormatTypes { sfDelimited, sfSDF, sfCSV };
+using TSeparatorTypes = unsigned char;
+
+// Writes every record of a data set as one line of text after a header line, to a file (in
+// Windows-1252) or to the clipboard, each line followed by CR LF.
+class TDBtxtcopy : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TDBtxtcopy(QObject *owner = nullptr);
+
+    // Entries "FIELD=Label": which fields are written, in which order, under which label.
+    const QStringList &FieldsOrder() const { return m_fieldsOrder; }
+    void setFieldsOrder(const QStringList &entries);
+    Dataset *DataSet() const { return m_dataSet; }
+    void setDataSet(Dataset *dataSet);
+    TSaveTypes SaveType() const { return m_saveType; }
+    void setSaveType(TSaveTypes saveType);
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    TSeparatorTypes Separator() const { return m_separator; }
+    void setSeparator(TSeparatorTypes separator) { m_separator = separator; }
+    TSaveFormatTypes SaveFormat() const { return m_saveFormat; }
+    void setSaveFormat(TSaveFormatTypes format) { m_saveFormat = format; }
+
+    // A CR, LF or CR LF inside a value written as one blank, so that a reader that breaks
+    // lines there still sees one value per line. Off unless set.
+    bool lineBreaksAsBlanks() const { return m_lineBreaksAsBlanks; }
+    void setLineBreaksAsBlanks(bool on) { m_lineBreaksAsBlanks = on; }
+
+    void Execute();
+
+    // The plain text of a field's value: decimal separator of the program's locale without
+    // grouping, dates dd/mm/yyyy with the time only when it is not midnight.
+    static QString valueText(const Field &field, const QVariant &value);
+    // The shortest form with at most 15 significant digits.
+    static QString decimalText(double value, QChar decimalPoint);
+
+private:
+    struct RecFieldInfo {
+        QString name;
+        QString label;
+        quint16 width;
+    };
+
+    std::vector<RecFieldInfo> fieldInfos() const;
+    QString lineOf(const std::vector<RecFieldInfo> &infos,
+                   const std::function<QString(const RecFieldInfo &)> &textOf) const;
+    QString fitted(const QString &text, int width) const;
+    void save(const QString &text) const;
+
+    QStringList m_fieldsOrder;
+    Dataset *m_dataSet = nullptr;
+    TSaveTypes m_saveType = stSaveToFile;
+    QString m_fileName;
+    TSeparatorTypes m_separator = 9;
+    TSaveFormatTypes m_saveFormat = sfDelimited;
+    bool m_lineBreaksAsBlanks = false;
+};
