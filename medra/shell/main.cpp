@@ -1,14 +1,11 @@
+#include "Inicializacao.h"
 #include "uPrincipal.h"
 
 #include "data/Config.h"
-#include "data/EmbeddedEngine.h"
-#include "data/Schema.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QScreen>
 
@@ -31,16 +28,6 @@ public:
     }
 };
 
-// A local database that does not exist yet is created with the reference data.
-void connect(TDMPrincipal &dm, const ConnectionSettings &settings)
-{
-    if (!EmbeddedEngine::isRemote(settings.database) && !QFileInfo::exists(settings.database)) {
-        QDir().mkpath(QFileInfo(settings.database).path());
-        Schema::createDatabase(settings);
-    }
-    dm.DataModuleCreate(settings);
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -51,11 +38,7 @@ int main(int argc, char **argv)
     const Config config = Config::load();
 
     DMPrincipal = new TDMPrincipal(&app);
-    try {
-        connect(*DMPrincipal, config.database);
-    } catch (const DbError &e) {
-        Mensagem::falha(e.message());
-    }
+    conectaBanco(*DMPrincipal, config.database);
     frmPrincipal = new TfrmPrincipal(config.showMaintenance);
     frmPrincipal->setAttribute(Qt::WA_DeleteOnClose);
     // Without a window manager "maximised" alone keeps the size hint.

@@ -241,8 +241,12 @@ bool TfrmPrincipal::parametrosCadastrados()
 
 void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
 {
-    if (parametrosCadastrados())
-        abre();
+    try {
+        if (parametrosCadastrados())
+            abre();
+    } catch (const DbError &e) {
+        Mensagem::falha(e.message());
+    }
     DMPrincipal->TB_Parametro_TOLVE.close();
 }
 

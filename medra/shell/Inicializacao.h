@@ -1,0 +1,9 @@
+#pragma once
+
+#include "data/Database.h"
+
+class TDMPrincipal;
+
+// Connects the data module, creating a local database that does not exist yet. A failure
+// is reported with the database's own message and the program goes on without a database.
+bool conectaBanco(TDMPrincipal &dm, const ConnectionSettings &settings);
