@@ -20,8 +20,10 @@ private Q_SLOTS:
         QVERIFY(!config.showMaintenance);
         const QFileInfo file(Config::filePath());
         QVERIFY(file.exists());
-        QCOMPARE(file.permissions() & 0x0FFF,
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QVERIFY(file.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(file.permissions() & others, QFile::Permissions());
     }
 
     void readsWhatTheOfficeConfigured()
