@@ -184,6 +184,9 @@ struct Statement::Impl
     QByteArray outputBuffer;
     QVector<unsigned> types, offsets, nullOffsets, charSets;
     QVector<int> scales, lengths;
+    QVector<unsigned> declaredTypes, declaredLengths, inOffsets, inNullOffsets;
+    QByteArray sent;  // what each parameter is sent as, by position
+    QVector<QByteArray> texts;
     bool select = false;
     bool singletonPending = false;
 
@@ -263,6 +266,10 @@ void Statement::prepare(Transaction &tx)
         d->statement = m_db.handle()->prepare(st, tx.handle(), 0, sql.constData(), dialect,
                                               IStatement::PREPARE_PREFETCH_METADATA);
         d->declaredInput = d->statement->getInputMetadata(st);
+        for (unsigned i = 0; i < d->declaredInput->getCount(st); ++i) {
+            d->declaredTypes.append(d->declaredInput->getType(st, i) & ~1u);
+            d->declaredLengths.append(d->declaredInput->getLength(st, i));
+        }
         const unsigned type = d->statement->getType(st);
         d->select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         return 0;
@@ -309,59 +316,56 @@ Sent sentKind(const QVariant &value, unsigned declaredType)
 
 void Statement::buildInputMessage()
 {
-    const unsigned count = unsigned(m_paramNames.size());
+    const int count = int(m_paramNames.size());
+    d->sent.resize(count);
+    d->texts.resize(count);
     QByteArray key;
-    QVector<QByteArray> texts;
-    texts.resize(int(count));
-    fb::call([&](ThrowStatusWrapper *st) {
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned declared = (d->declaredInput->getType(st, i) & ~1u);
-            const Sent kind = sentKind(m_values[int(i)], declared);
-            unsigned length = 0;
-            if (kind == Sent::Text) {
-                texts[int(i)] = m_values[int(i)].toString().toUtf8();
-                const unsigned declaredLength =
-                    isTextType(declared) ? d->declaredInput->getLength(st, i) : 0;
-                length = std::max({1u, declaredLength, unsigned(texts[int(i)].size())});
-            }
-            key += char(kind);
-            key += QByteArray::number(length) + ',';
+    for (int i = 0; i < count; ++i) {
+        const unsigned declared = d->declaredTypes[i];
+        const Sent kind = sentKind(m_values[i], declared);
+        unsigned length = 0;
+        if (kind == Sent::Text) {
+            d->texts[i] = m_values[i].toString().toUtf8();
+            const unsigned declaredLength = isTextType(declared) ? d->declaredLengths[i] : 0;
+            length = std::max({1u, declaredLength, unsigned(d->texts[i].size())});
         }
-        return 0;
-    });
+        d->sent[i] = char(kind);
+        key += char(kind);
+        key += QByteArray::number(length) + ',';
+    }
     if (d->input && key == d->inputKey)
         return;
 
     fb::call([&](ThrowStatusWrapper *st) {
         IMetadataBuilder *builder = d->declaredInput->getBuilder(st);
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned declared = (d->declaredInput->getType(st, i) & ~1u);
-            switch (sentKind(m_values[int(i)], declared)) {
+        for (int i = 0; i < count; ++i) {
+            const unsigned index = unsigned(i);
+            switch (Sent(d->sent[i])) {
             case Sent::Null:
-                builder->setType(st, i, declared | 1u);
+                builder->setType(st, index, d->declaredTypes[i] | 1u);
                 break;
             case Sent::Text: {
                 const unsigned declaredLength =
-                    isTextType(declared) ? d->declaredInput->getLength(st, i) : 0;
-                builder->setType(st, i, SQL_VARYING | 1);
-                builder->setCharSet(st, i, utf8CharSet);
-                builder->setLength(
-                    st, i, std::max({1u, declaredLength, unsigned(texts[int(i)].size())}));
+                    isTextType(d->declaredTypes[i]) ? d->declaredLengths[i] : 0;
+                builder->setType(st, index, SQL_VARYING | 1u);
+                builder->setCharSet(st, index, utf8CharSet);
+                builder->setLength(st, index,
+                                   std::max({1u, declaredLength, unsigned(d->texts[i].size())}));
                 break;
             }
             case Sent::Integer:
-                builder->setType(st, i, SQL_INT64 | 1);
-                builder->setScale(st, i, 0);
-                builder->setLength(st, i, 8);
+                builder->setType(st, index, SQL_INT64 | 1u);
+                builder->setScale(st, index, 0);
+                builder->setLength(st, index, 8);
                 break;
             case Sent::Double:
-                builder->setType(st, i, SQL_DOUBLE | 1);
-                builder->setScale(st, i, 0);
-                builder->setLength(st, i, 8);
+                builder->setType(st, index, SQL_DOUBLE | 1u);
+                builder->setScale(st, index, 0);
+                builder->setLength(st, index, 8);
                 break;
             case Sent::Timestamp:
-                builder->setType(st, i, SQL_TIMESTAMP | 1);
-                builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                builder->setType(st, index, SQL_TIMESTAMP | 1u);
+                builder->setLength(st, index, sizeof(ISC_TIMESTAMP));
                 break;
             }
         }
@@ -370,6 +374,12 @@ void Statement::buildInputMessage()
         d->input = builder->getMetadata(st);
         builder->release();
         d->inputBuffer.resize(int(d->input->getMessageLength(st)));
+        d->inOffsets.resize(count);
+        d->inNullOffsets.resize(count);
+        for (int i = 0; i < count; ++i) {
+            d->inOffsets[i] = d->input->getOffset(st, unsigned(i));
+            d->inNullOffsets[i] = d->input->getNullOffset(st, unsigned(i));
+        }
         return 0;
     });
     d->inputKey = key;
@@ -378,57 +388,49 @@ void Statement::buildInputMessage()
 void Statement::fillInputMessage()
 {
     char *buffer = d->inputBuffer.data();
-    std::memset(buffer, 0, size_t(d->inputBuffer.size()));
-    fb::call([&](ThrowStatusWrapper *st) {
-        for (unsigned i = 0; i < unsigned(m_paramNames.size()); ++i) {
-            const QVariant &value = m_values[int(i)];
-            char *data = buffer + d->input->getOffset(st, i);
-            auto *null = reinterpret_cast<short *>(buffer + d->input->getNullOffset(st, i));
-            const unsigned type = d->input->getType(st, i) & ~1u;
-            const bool isNull = sentKind(value, (d->declaredInput->getType(st, i) & ~1u)) == Sent::Null;
-            *null = isNull ? -1 : 0;
-            if (isNull)
-                continue;
-            switch (type) {
-            case SQL_VARYING: {
-                const QByteArray text = value.toString().toUtf8();
-                const auto length = static_cast<unsigned short>(text.size());
-                std::memcpy(data, &length, sizeof length);
-                std::memcpy(data + sizeof length, text.constData(), size_t(text.size()));
-                break;
-            }
-            case SQL_INT64: {
-                const qint64 number = value.toLongLong();
-                std::memcpy(data, &number, sizeof number);
-                break;
-            }
-            case SQL_DOUBLE: {
-                const double number = value.toDouble();
-                std::memcpy(data, &number, sizeof number);
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                const QDateTime moment = value.typeId() == QMetaType::QDate
-                                             ? value.toDate().startOfDay()
-                                             : value.toDateTime();
-                ISC_TIMESTAMP stamp;
-                const QDate date = moment.date();
-                const QTime time = moment.time();
-                stamp.timestamp_date =
-                    fb::util()->encodeDate(unsigned(date.year()), unsigned(date.month()),
-                                           unsigned(date.day()));
-                stamp.timestamp_time =
-                    fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
-                                           unsigned(time.second()), unsigned(time.msec()) * 10);
-                std::memcpy(data, &stamp, sizeof stamp);
-                break;
-            }
-            default:
-                break;
-            }
+    for (int i = 0; i < m_paramNames.size(); ++i) {
+        const QVariant &value = m_values[i];
+        char *data = buffer + d->inOffsets[i];
+        auto *null = reinterpret_cast<short *>(buffer + d->inNullOffsets[i]);
+        const Sent kind = Sent(d->sent[i]);
+        *null = kind == Sent::Null ? -1 : 0;
+        switch (kind) {
+        case Sent::Null:
+            break;
+        case Sent::Text: {
+            const QByteArray &text = d->texts[i];
+            const auto length = static_cast<unsigned short>(text.size());
+            std::memcpy(data, &length, sizeof length);
+            std::memcpy(data + sizeof length, text.constData(), size_t(text.size()));
+            break;
         }
-        return 0;
-    });
+        case Sent::Integer: {
+            const qint64 number = value.toLongLong();
+            std::memcpy(data, &number, sizeof number);
+            break;
+        }
+        case Sent::Double: {
+            const double number = value.toDouble();
+            std::memcpy(data, &number, sizeof number);
+            break;
+        }
+        case Sent::Timestamp: {
+            const QDateTime moment = value.typeId() == QMetaType::QDate
+                                         ? value.toDate().startOfDay()
+                                         : value.toDateTime();
+            ISC_TIMESTAMP stamp;
+            const QDate date = moment.date();
+            const QTime time = moment.time();
+            stamp.timestamp_date = fb::util()->encodeDate(
+                unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
+            stamp.timestamp_time =
+                fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
+                                       unsigned(time.second()), unsigned(time.msec()) * 10);
+            std::memcpy(data, &stamp, sizeof stamp);
+            break;
+        }
+        }
+    }
 }
 
 void Statement::describeOutput()

@@ -13,18 +13,16 @@ Firebird::IUtil *util();
 // Turns the client library's exception into ours, keeping its message and first code.
 DbError toDbError(const Firebird::FbException &e);
 
-// Runs f with a status wrapper that throws; client exceptions leave as DbError.
+// Runs f with a status wrapper that throws; client exceptions leave as DbError. The status
+// object is reused: asking the library for a new one per call costs a tenth of an insert.
 template<typename F>
 auto call(F &&f)
 {
-    Firebird::ThrowStatusWrapper status(master()->getStatus());
-    struct Disposer
-    {
-        Firebird::ThrowStatusWrapper &s;
-        ~Disposer() { s.dispose(); }
-    } disposer{status};
+    thread_local Firebird::IStatus *status = master()->getStatus();
+    status->init();
+    Firebird::ThrowStatusWrapper wrapper(status);
     try {
-        return f(&status);
+        return f(&wrapper);
     } catch (const Firebird::FbException &e) {
         throw toDbError(e);
     }
