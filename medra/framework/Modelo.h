@@ -1,0 +1,108 @@
+#pragma once
+
+#include "DBGrid.h"
+#include "data/Dataset.h"
+#include "gridsrch.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QStyle>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QStatusBar;
+class QToolButton;
+
+// The base of every record-maintenance window: a form view of the edit dataset's current
+// record with locked controls, a tool bar of seven commands with function keys, and a search
+// mode that shows the dataset's search columns (Tag 1) in a grid.
+//
+// A derived window points dtsEdicao at its dataset and puts its controls on pnlEdicao:
+//     dtsEdicao->setDataset(&DMPrincipal->TB_Forma_Pactuacao);
+//     DBEdit1 = campo<TDBEdit>("DBEdit1", "Modalidade de Pactuação", "CO_FORMA_PACTUACAO");
+// It may override any handler and call the base one where it wants the base behaviour.
+class TfrmModeloEdicao : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmModeloEdicao(QWidget *parent = nullptr);
+
+    QFrame *ToolBar1;
+    QToolButton *BbtSair;
+    QToolButton *BbtInserir;
+    QToolButton *BbtEditar;
+    QToolButton *BbtExcluir;
+    QToolButton *BbtGravar;
+    QToolButton *BbtCancelar;
+    QFrame *sepPesquisar;
+    QToolButton *BbtPesquisar;
+    QFrame *pnlFundo;
+    QFrame *pnlEdicao;
+    TDBGrid *dbgEdicao;
+    TDBGridSearch *DGSProcura;
+    DataSource *dtsEdicao;
+    QStatusBar *StatusBar1;
+
+    void HabilitaEdicao(bool browsing);
+    void EscondeComponentes(bool unlock);
+
+    // A labelled control on pnlEdicao bound to a field of dtsEdicao.
+    template<class Control>
+    Control *campo(const QString &name, const QString &label, const QString &field)
+    {
+        auto *control = new Control(pnlEdicao);
+        control->setObjectName(name);
+        control->setDataSource(dtsEdicao);
+        control->setDataField(field);
+        adicionaCampo(label, control);
+        return control;
+    }
+    void adicionaCampo(const QString &label, QWidget *control);
+
+    void done(int result) override;
+
+public Q_SLOTS:
+    virtual void FormShow();
+    virtual void FormClose();
+    virtual void BbtSairClick();
+    virtual void BBsaiClick();
+    virtual void BbtInserirClick();
+    virtual void BbtEditarClick();
+    virtual void BbtExcluirClick();
+    virtual void BbtGravarClick();
+    virtual void BbtCancelarClick();
+    virtual void BbtPesquisarClick();
+    virtual void dbgEdicaoDblClick();
+    virtual void dbgEdicaoCellClick(const QModelIndex &index);
+
+protected:
+    // Key preview: the window sees its controls' keys first.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    virtual bool FormKeyDown(QKeyEvent *event);
+    Dataset *dataset() const { return dtsEdicao->dataset(); }
+    // The window whose controls the framework sweeps.
+    QWidget *formAtivo();
+    bool emPesquisa() const;
+
+private:
+    QToolButton *botao(const QString &name, const QString &text, const QString &hint,
+                       QStyle::StandardPixmap icon);
+    QFrame *separador();
+    void criaToolBar();
+    void criaAreaEdicao();
+    void mostraCamposOcultos(bool visible);
+    bool entregaTextos();
+    bool grava();
+    void executa(const std::function<void()> &handler);
+    void liga(QToolButton *button, void (TfrmModeloEdicao::*handler)());
+
+    bool m_dimensionado = false;
+};
+
+// Whether a widget is a plain input: a one-line edit that is neither data-aware nor the
+// edit line of a combo or spin box.
+bool isPlainEdit(const QWidget *widget);
