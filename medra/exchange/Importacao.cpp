@@ -279,25 +279,25 @@ int Importacao::importaLinhas(const TipoArquivo &tipo, const QString &nome, Leit
     ImportacaoArquivo arquivo(m_db, tx, tipo, nome);
     arquivo.cabecalho(leitor);
     QStringList valores;
-    int registros = 0;
-    for (;;) {
+    int registro = 1;
+    for (;; ++registro) {
         try {
             if (!arquivo.leRegistro(leitor, valores))
                 break;
-            ++registros;
             arquivo.grava(valores);
         } catch (const RegistroInvalido &e) {
             throw ExchangeError(QStringLiteral("registro %1 (linha %2): %3")
-                                    .arg(registros)
+                                    .arg(registro)
                                     .arg(leitor.numeroLinha())
                                     .arg(e.motivo));
         } catch (const DbError &e) {
             throw ExchangeError(QStringLiteral("registro %1 (linha %2): %3")
-                                    .arg(registros)
+                                    .arg(registro)
                                     .arg(leitor.numeroLinha())
                                     .arg(e.message()));
         }
     }
+    const int registros = registro - 1;
     if (registros == 0)
         throw ExchangeError(QStringLiteral("o arquivo não tem registros"));
     tx.commit();

@@ -1,0 +1,350 @@
+#include "Fixture.h"
+#include "TestDatabase.h"
+
+#include "exchange/Exportacao.h"
+#include "exchange/Importacao.h"
+#include "exchange/LeitorLinhas.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+const QString sp = "SP2001355030"; // São Paulo's prefix
+constexpr int outraCidade = 3509502; // Campinas
+
+QStringList movimentoDe(const QString &mes, const QString &situacao)
+{
+    return {"2001", "SP",     "3550308", mes, "10,5",       "1",          "2", "3",
+            "4",    situacao, "5",       "6", "02/04/2001", "05/05/2001", "7"};
+}
+
+QStringList itemDe(const QString &mes, const QString &medicamento)
+{
+    return {"2001", "SP", "3550308", mes, "9", medicamento, "10", "1,25", "12,5", "M"};
+}
+
+QStringList replaced(QStringList row, int column, const QString &value)
+{
+    row[column] = value;
+    return row;
+}
+
+} // namespace
+
+// The import at a state installation, on real files and a real database.
+class TestImportacao : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // A state installation of São Paulo holding rows of São Paulo (months 3, 4, 5) and of
+    // another municipality.
+    static void estado(Database &db)
+    {
+        parametros(db, "SP", 0);
+        for (const QString &m : {"3", "4", "5"})
+            insere(db, "TB_MOVIMENTO_MUNICIPIO",
+                   with(mes(saoPaulo, m, "2"), {{"VL_REC_GASTOS", 99.0}}));
+        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(outraCidade, "3", "2"));
+        const QVariantMap key
+            = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
+        for (const QString &m : {"3", "3", "3", "3", "4", "6", "6"})
+            insere(db, "TB_EXECUCAO_FISICA_MUNICIPIO",
+                   with(key, {{"NU_MES_COMPET", m}, {"CO_SEQ_MEDICAMENTO", 1}}));
+        insere(db, "TB_SALDO_INICIAL_MUNICIPIO",
+               with(key, {{"VL_SALDO_MUNICIPIO", 1.0}, {"NU_MES_COMPET", "1"}}));
+    }
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        return grava(m_dir.filePath(name), bytes);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void readerBreaksLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF, lone CR, lone LF")
+            << QByteArray("a\r\nb\rc\nd") << QStringList {"a", "b", "c", "d"};
+        QTest::newRow("empty pieces are empty lines")
+            << QByteArray("a\n\n\r\r\nb") << QStringList {"a", "", "", "", "b"};
+        QTest::newRow("a break at the end adds no line")
+            << QByteArray("a\r\n") << QStringList {"a"};
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList {"a", "", "b"};
+        QTest::newRow("a NUL ends the text")
+            << QByteArray("a\nb\0c\nd", 7) << QStringList {"a", "b"};
+        QTest::newRow("empty") << QByteArray() << QStringList {};
+        QTest::newRow("Windows-1252")
+            << QByteArray("A\xE7\x61\xED \x80 N\xBA") << QStringList {"Açaí € Nº"};
+    }
+
+    void readerBreaksLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        LeitorLinhas leitor(bytes);
+        QStringList read;
+        QString line;
+        while (leitor.proxima(line))
+            read << line;
+        QCOMPARE(read, lines);
+    }
+
+    void movementReplacesExactlyItsMonths()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const auto r = Importacao(db).importa(
+            file(sp + "TB_MOVIMENTO.TXT",
+                 arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("4", "2")})));
+        QCOMPARE(r.situacao, Importacao::Resultado::Importado);
+        QCOMPARE(r.registros, 2);
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET",
+                        "CO_CIDADE, NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_REC_GASTOS, SITUACAO, "
+                        "DT_ENVIO"),
+                 QStringList({"3509502|3|<null>|<null>|2|<null>",
+                              "3550308|3|10.5|4|3|2001-05-05T00:00:00.000",
+                              "3550308|4|10.5|4|2|2001-05-05T00:00:00.000",
+                              "3550308|5|<null>|99|2|<null>"}));
+    }
+
+    void itemFilesDeleteEachMonthOnceAndRenumber()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const auto r = Importacao(db).importa(
+            file(sp + "TB_EXECUCAO_FISICA.TXT",
+                 arquivo(execucao,
+                         {itemDe("3", "11"), itemDe("3", "12"), itemDe("3", "13"),
+                          itemDe("4", "21"), itemDe("4", "22")})));
+        QCOMPARE(r.situacao, Importacao::Resultado::Importado);
+        QCOMPARE(linhas(db, "TB_EXECUCAO_FISICA_MUNICIPIO", "NU_MES_COMPET, CO_SEQ_MED",
+                        "NU_MES_COMPET, CO_SEQ_MED, CO_SEQ_MEDICAMENTO, VL_TOTAL"),
+                 QStringList({"3|1|11|12.5", "3|2|12|12.5", "3|3|13|12.5", "4|1|21|12.5",
+                              "4|2|22|12.5", "6|1|1|<null>", "6|2|1|<null>"}));
+    }
+
+    void initialBalanceKeepsTheLastRow()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const auto r
+            = Importacao(db).importa(file(sp + "TB_SALDO_INICIAL.TXT",
+                                          arquivo(saldo,
+                                                  {{"2001", "SP", "3550308", "100", "1"},
+                                                   {"2001", "SP", "3550308", "200,75", "2"}})));
+        QCOMPARE(r.situacao, Importacao::Resultado::Importado);
+        QCOMPARE(linhas(db, "TB_SALDO_INICIAL_MUNICIPIO", "CO_CIDADE"),
+                 QStringList({"2001|SP|3550308|200.75|2"}));
+    }
+
+    void emptyValues()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const auto r = Importacao(db).importa(
+            file(sp + "TB_FONTE_COMPROVACAO.TXT",
+                 arquivo(fonte,
+                         {{"2001", "SP", "3550308", "3", "", "N", "", "", "1", "", ""},
+                          {"2001", "SP", "3550308", "3", "", "E", "1", "x", "2",
+                           "31/03/2001 10:20:30", "-1,5E-7"}})));
+        QCOMPARE(r.situacao, Importacao::Resultado::Importado);
+        // An empty amount is 0, an empty date null, an empty text an empty text.
+        QCOMPARE(linhas(db, "TB_FONTE_COMPROVACAO_MUNICIPIO", "CO_SEQ_DOC",
+                        "CO_SEQ_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, DT_DOC, VL_DOC"),
+                 QStringList({"1|||<null>|0", "2|1|x|2001-03-31T10:20:30.000|-1.5e-07"}));
+    }
+
+    void otherNamesAreIgnored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower-case kind") << "SP2001355030tb_movimento.txt";
+        QTest::newRow("unknown kind") << "SP2001355030TB_OUTRA.TXT";
+        QTest::newRow("short name") << "TB_MOVIMENTO.TXT";
+    }
+
+    void otherNamesAreIgnored()
+    {
+        QFETCH(QString, name);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const QStringList before = todas(db);
+        const auto r
+            = Importacao(db).importa(file(name, arquivo(movimento, {movimentoDe("3", "3")})));
+        QCOMPARE(r.situacao, Importacao::Resultado::Ignorado);
+        QCOMPARE(todas(db), before);
+    }
+
+    void badInputChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString mov = sp + "TB_MOVIMENTO.TXT";
+        const QString exe = sp + "TB_EXECUCAO_FISICA.TXT";
+        const QList<QStringList> good = {movimentoDe("3", "3"), movimentoDe("4", "3")};
+        QByteArray truncated = arquivo(movimento, good);
+        truncated.chop(20);
+        QTest::newRow("truncated")
+            << mov << truncated << "registro 2 (linha 43): o arquivo termina na coluna 13 de 15";
+        QTest::newRow("header of another table")
+            << mov << arquivo(saldo, {{"2001", "SP", "3550308", "1", "3"}}) << "cabeçalho";
+        QTest::newRow("one column less")
+            << mov << arquivo(movimento.mid(0, 14), {movimentoDe("3", "3").mid(0, 14)})
+            << "cabeçalho";
+        QTest::newRow("one value more in a row")
+            << mov << arquivo(movimento, {movimentoDe("3", "3") << "x"})
+            << "termina na coluna 1 de 15";
+        QTest::newRow("amount with a decimal point")
+            << mov
+            << arquivo(movimento,
+                       {movimentoDe("3", "3"), replaced(movimentoDe("4", "3"), 4, "10.5")})
+            << "registro 2 (linha 45): VL_SALDO_ANTERIOR: \"10.5\"";
+        QTest::newRow("amount with grouping")
+            << mov << arquivo(movimento, {replaced(movimentoDe("3", "3"), 5, "1.234,5")})
+            << "VL_ALOC_FEDERAL";
+        QTest::newRow("impossible date")
+            << mov
+            << arquivo(movimento,
+                       {movimentoDe("3", "3"), replaced(movimentoDe("4", "3"), 12, "31/02/2001")})
+            << "DT_FECHAMENTO: \"31/02/2001\"";
+        QTest::newRow("letter in an integer column")
+            << exe << arquivo(execucao, {itemDe("3", "1"), replaced(itemDe("3", "2"), 6, "1O")})
+            << "QT_MEDICAMENTO";
+        QTest::newRow("smallint out of range")
+            << exe << arquivo(execucao, {itemDe("3", "40000")}) << "CO_SEQ_MEDICAMENTO";
+        QTest::newRow("non-numeric month")
+            << mov << arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("ab", "3")})
+            << "\"ab\" não é um mês";
+        QTest::newRow("month with a leading zero")
+            << mov << arquivo(movimento, {movimentoDe("03", "3")}) << "\"03\" não é um mês";
+        QTest::newRow("text longer than its column")
+            << mov << arquivo(movimento, {movimentoDe("3", "33")}) << "registro 1";
+        QTest::newRow("empty file") << mov << QByteArray() << "vazio";
+        QTest::newRow("header only") << mov << arquivo(movimento, {}) << "não tem registros";
+        QTest::newRow("state of a row differs from the name")
+            << mov
+            << arquivo(movimento, {movimentoDe("3", "3"), replaced(movimentoDe("4", "3"), 1, "RJ")})
+            << "o estado \"RJ\"";
+        QTest::newRow("year of a row differs from the name")
+            << mov << arquivo(movimento, {replaced(movimentoDe("3", "3"), 0, "2002")})
+            << "o ano \"2002\"";
+        QTest::newRow("municipality of a row differs from the name")
+            << mov
+            << arquivo(movimento,
+                       {movimentoDe("3", "3"), replaced(movimentoDe("4", "3"), 2, "3509502")})
+            << "o município 3509502";
+        QTest::newRow("municipality that does not exist")
+            << mov << arquivo(movimento, {replaced(movimentoDe("3", "3"), 2, "1")})
+            << "não está cadastrado";
+        QTest::newRow("file of another state")
+            << "RJ2001330455TB_MOVIMENTO.TXT" << arquivo(movimento, {movimentoDe("3", "3")})
+            << "do estado RJ";
+        QByteArray garbage(50 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(6);
+        generator.fillRange(reinterpret_cast<quint32 *>(garbage.data()), garbage.size() / 4);
+        QTest::newRow("50 MB of garbage") << mov << garbage << "cabeçalho";
+        QTest::newRow("valid header, then 50 MB of garbage")
+            << mov << arquivo(movimento, {}) + garbage.replace('\0', 'x') << "registro 1";
+    }
+
+    void badInputChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const QStringList before = todas(db);
+        const auto r = Importacao(db).importa(file(name, bytes));
+        QCOMPARE(r.situacao, Importacao::Resultado::Recusado);
+        QVERIFY2(r.motivo.contains(reason), qPrintable(r.motivo));
+        QVERIFY2(r.texto().startsWith(name + ": recusado"), qPrintable(r.texto()));
+        QCOMPARE(todas(db), before);
+    }
+
+    // The format writes null as an empty value, read back as 0 for amounts and an empty
+    // text for texts: the rows here have neither.
+    void roundTrip()
+    {
+        TestDatabase municipal;
+        Database from;
+        from.attach(municipal.settings());
+        parametros(from, "SP", saoPaulo);
+        for (const QString &m : {"1", "2", "3"})
+            insere(from, "TB_MOVIMENTO_MUNICIPIO",
+                   with(mes(saoPaulo, m, "2"),
+                        {{"VL_SALDO_ANTERIOR", m.toDouble() / 4},
+                         {"VL_ALOC_FEDERAL", 1e-9},
+                         {"VL_ALOC_ESTADUAL", -0.01},
+                         {"VL_ALOC_MUNICIPAL", 1e15},
+                         {"VL_REC_GASTOS", 123456789.125},
+                         {"VL_TOT_OUTROS_PACTUADA", 0.0},
+                         {"VL_ALOC_MED", 1.5},
+                         {"VL_RENDIMENTOS_APLICADOS", 0.07},
+                         {"DT_FECHAMENTO", QDateTime(QDate(2001, 4, 2), QTime(13, 14, 15))}}));
+        const QVariantMap item
+            = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
+        for (const QString &m : {"1", "1", "2", "3", "3", "3"}) {
+            insere(from, "TB_EXECUCAO_FISICA_MUNICIPIO",
+                   with(item,
+                        {{"NU_MES_COMPET", m},
+                         {"CO_SEQ_MEDICAMENTO", 5},
+                         {"QT_MEDICAMENTO", -3},
+                         {"VL_UNITARIO", 0.12345678},
+                         {"VL_TOTAL", 0.37037034},
+                         {"ST_ORIGEM", "E"}}));
+            insere(from, "TB_FONTE_COMPROVACAO_MUNICIPIO",
+                   with(item,
+                        {{"NU_MES_COMPET", m},
+                         {"NR_NUMERO_DOC", "Ação ÿ €"},
+                         {"ST_TIPO_DOC", "N"},
+                         {"ST_TIPO_FAVORECIDO", "2"},
+                         {"NU_FAVORECIDO", ""},
+                         {"DT_DOC", QDate(2001, 12, 31)},
+                         {"VL_DOC", 1234.56}}));
+        }
+        insere(from, "TB_SALDO_INICIAL_MUNICIPIO",
+               with(item, {{"VL_SALDO_MUNICIPIO", 2.5}, {"NU_MES_COMPET", "1"}}));
+        // The files carry the months as they were before the export marked them sent.
+        const QStringList written = todas(from);
+        const QString dir = m_dir.filePath("ida");
+        const Exportacao::Resultado sent = Exportacao(from).exporta(dir, {1, 2, 3});
+        QCOMPARE(sent.arquivos.size(), 4);
+
+        TestDatabase state;
+        Database to;
+        to.attach(state.settings());
+        parametros(to, "SP", 0);
+        QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
+        for (QString &f : files)
+            f = QDir(dir).filePath(f);
+        for (const auto &r : Importacao(to).importa(files))
+            QVERIFY2(r.situacao == Importacao::Resultado::Importado, qPrintable(r.texto()));
+        QCOMPARE(todas(to), written);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportacao)
+#include "tst_importacao.moc"
