@@ -3,6 +3,9 @@
 #include "data/UDMPrincipal.h"
 #include "framework/FormAtivo.h"
 #include "framework/Mensagem.h"
+#include "masterdata/uFormasPactuacao.h"
+#include "masterdata/uParametros.h"
+#include "masterdata/uRepasseMestre.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +22,17 @@
 TfrmPrincipal *frmPrincipal = nullptr;
 
 namespace {
+
+// Opens a window modally as the program's active window and frees it when it closes.
+template<class Window>
+void abreJanela(QWidget *owner)
+{
+    auto *window = new Window(owner);
+    FormAtivo = window;
+    window->exec();
+    delete window;
+    FormAtivo = nullptr;
+}
 
 void janelaIndisponivel()
 {
@@ -196,6 +210,9 @@ void TfrmPrincipal::paintEvent(QPaintEvent *event)
 void TfrmPrincipal::FormCreate()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    connectWindow<TfrmFormasPactuacao>(QStringLiteral("FormasdePactuao1"));
+    connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
+    connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
@@ -260,8 +277,17 @@ void TfrmPrincipal::ConsultaAcompanhamento1Click()
     abreComParametros(janelaIndisponivel);
 }
 
+template<class Window>
+void TfrmPrincipal::connectWindow(const QString &name)
+{
+    QAction *entry = action(name);
+    entry->setEnabled(true);
+    connect(entry, &QAction::triggered, this, [this] { abreJanela<Window>(this); });
+}
+
 void TfrmPrincipal::Parmetros1Click()
 {
+    abreJanela<TfrmParametros>(this);
     DMPrincipal->TB_Parametro_TOLVE.close();
     DMPrincipal->TB_Parametro_TOLVE.open();
     AdaptaMenu();

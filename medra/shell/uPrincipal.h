@@ -36,6 +36,8 @@ private:
     void ConsultaAcompanhamento1Click();
     void Parmetros1Click();
     void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());
+    template<class Window>
+    void connectWindow(const QString &name);
     // Entries whose window only opens once the parameter row exists.
     void abreComParametros(const std::function<void()> &abre);
 

@@ -1,0 +1,192 @@
+#include "uParametros.h"
+
+#include "data/UDMPrincipal.h"
+#include "framework/DBControls.h"
+#include "framework/Mensagem.h"
+
+#include <QFormLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString nomeSistema =
+    QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
+
+}  // namespace
+
+TfrmParametros::TfrmParametros(QWidget *parent)
+    : TfrmModeloEdicao(parent),
+      TB_Cidade(DMPrincipal->IBDatabaseGeral, QStringLiteral("TB_Cidade"), this),
+      DsTB_Cidade(this, &TB_Cidade)
+{
+    setObjectName(QStringLiteral("frmParametros"));
+    setWindowTitle(QStringLiteral("Parâmetros do Sistema"));
+    DsTB_Cidade.setObjectName(QStringLiteral("DsTB_Cidade"));
+    dtsEdicao->setDataset(&DMPrincipal->TB_Parametro_TOLVE);
+    defineMunicipios();
+
+    PageControl1 = new QTabWidget(pnlEdicao);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    auto *layout = new QVBoxLayout(pnlEdicao);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(PageControl1);
+    criaPaginaGeral();
+    criaPaginaVersao();
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+// Municipalities of the parameter row's state that have a pactuation, once per pactuation row.
+void TfrmParametros::defineMunicipios()
+{
+    TB_Cidade.setSql({QStringLiteral("SELECT TB_CIDADE_PACTUACAO.CO_UF,"),
+                      QStringLiteral("       TB_CIDADE.CO_SEQ_CIDADE,"),
+                      QStringLiteral("       TB_CIDADE.NO_CIDADE,"),
+                      QStringLiteral("       tb_cidade_pactuacao.co_forma_pactuacao"),
+                      QStringLiteral("FROM TB_CIDADE"),
+                      QStringLiteral("   RIGHT OUTER JOIN TB_CIDADE_PACTUACAO ON "
+                                     "(TB_CIDADE.CO_SEQ_CIDADE = TB_CIDADE_PACTUACAO.CO_CIDADE)"),
+                      QStringLiteral("WHERE "), QStringLiteral("TB_CIDADE.CO_UF = :CO_UF "),
+                      QStringLiteral("order by no_cidade")});
+    TB_Cidade.addField(QStringLiteral("CO_SEQ_CIDADE"), FieldType::Integer).setRequired(true);
+    TB_Cidade.addField(QStringLiteral("NO_CIDADE"), FieldType::String, 50).setRequired(true);
+    TB_Cidade.setMasterSource(&DMPrincipal->DsParametro_MEDRA);
+}
+
+template<class Control>
+Control *TfrmParametros::campoNaPagina(QWidget *page, const QString &name, const QString &label,
+                                       const QString &field)
+{
+    auto *control = new Control(page);
+    control->setObjectName(name);
+    control->setDataSource(dtsEdicao);
+    control->setDataField(field);
+    static_cast<QFormLayout *>(page->layout())->addRow(label, control);
+    return control;
+}
+
+void TfrmParametros::criaPaginaGeral()
+{
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    new QFormLayout(TabSheet1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Geral"));
+    DBEdit1 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit1"),
+                                     QStringLiteral("Sigla do Sistema"), QStringLiteral("SG_SISTEMA"));
+    DBEdit2 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit2"),
+                                     QStringLiteral("Nome do Sistema"), QStringLiteral("NO_SISTEMA"));
+    DBEdit3 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit3"),
+                                     QStringLiteral("Cabeçalho 1"), QStringLiteral("DS_CABECALHO1"));
+    DBEdit4 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit4"),
+                                     QStringLiteral("Cabeçalho 2"), QStringLiteral("DS_CABECALHO2"));
+    DBEdit5 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit5"),
+                                     QStringLiteral("Cabeçalho 3"), QStringLiteral("DS_CABECALHO3"));
+    DBEdit6 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit6"),
+                                     QStringLiteral("Path de Atualização"),
+                                     QStringLiteral("DS_PATH_ATUALIZACAO_SISTEMA"));
+}
+
+void TfrmParametros::criaPaginaVersao()
+{
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    new QFormLayout(TabSheet2);
+    PageControl1->addTab(TabSheet2, QStringLiteral("Versão"));
+    DBBoxAno = campoNaPagina<TDBComboBox>(TabSheet2, QStringLiteral("DBBoxAno"),
+                                          QStringLiteral("Ano Competência"),
+                                          QStringLiteral("NU_ANO_COMPET"));
+    DBBoxAno->addItems({QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003"),
+                        QStringLiteral("2004"), QStringLiteral("2005")});
+    DBBoxAno->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));
+
+    DBBoxEstado = campoNaPagina<TDBLookupComboBox>(TabSheet2, QStringLiteral("DBBoxEstado"),
+                                                   QStringLiteral("Estado"), QStringLiteral("CO_UF"));
+    DBBoxEstado->setListSource(&DMPrincipal->DsTB_Unidade_Federacao);
+    DBBoxEstado->setKeyField(QStringLiteral("CO_UF"));
+    DBBoxEstado->setListField(QStringLiteral("CO_UF"));
+    DBBoxEstado->setToolTip(QStringLiteral("Informe a sigla da unidade da federação da pactuação"));
+    connect(DBBoxEstado, &QComboBox::activated, this, [this] {
+        try {
+            DBBoxEstadoClick();
+        } catch (const DbError &e) {
+            Mensagem::falha(e.message());
+        }
+    });
+
+    DBBoxMunicipio = campoNaPagina<TDBLookupComboBox>(TabSheet2, QStringLiteral("DBBoxMunicipio"),
+                                                      QStringLiteral("Município"),
+                                                      QStringLiteral("CO_CIDADE"));
+    DBBoxMunicipio->setListSource(&DsTB_Cidade);
+    DBBoxMunicipio->setKeyField(QStringLiteral("CO_SEQ_CIDADE"));
+    DBBoxMunicipio->setListField(QStringLiteral("NO_CIDADE"));
+    DBBoxMunicipio->setMinimumContentsLength(30);
+    DBBoxMunicipio->setToolTip(QStringLiteral("Informe o município da pactuação"));
+}
+
+void TfrmParametros::releMunicipios()
+{
+    TB_Cidade.last();
+    TB_Cidade.first();
+}
+
+void TfrmParametros::FormShow()
+{
+    TfrmModeloEdicao::FormShow();
+    DMPrincipal->TB_Unidade_Federacao.open();
+    DMPrincipal->TB_Unidade_Federacao.last();
+    DMPrincipal->TB_Unidade_Federacao.first();
+    TB_Cidade.open();
+    releMunicipios();
+}
+
+void TfrmParametros::FormClose()
+{
+    TfrmModeloEdicao::FormClose();
+    DMPrincipal->TB_Unidade_Federacao.close();
+    TB_Cidade.close();
+}
+
+// The table holds one row: Novo only creates it.
+void TfrmParametros::BbtInserirClick()
+{
+    if (!dataset()->isEmpty())
+        return;
+    TfrmModeloEdicao::BbtInserirClick();
+    Dataset &row = *dataset();
+    row.fieldByName(QStringLiteral("SG_SISTEMA"))->setValue(QStringLiteral("MEDRA"));
+    row.fieldByName(QStringLiteral("NO_SISTEMA"))->setValue(nomeSistema);
+    row.fieldByName(QStringLiteral("DS_CABECALHO1"))
+        ->setValue(QStringLiteral("SECRETARIA DE ESTADO DA SAÚDE"));
+    row.fieldByName(QStringLiteral("DS_CABECALHO2"))
+        ->setValue(QStringLiteral("Superintendência de Assistência Farmacêutica"));
+    row.fieldByName(QStringLiteral("DS_CABECALHO3"))
+        ->setValue(QStringLiteral("Gerência de Medicamentos Básicos"));
+    row.fieldByName(QStringLiteral("DS_PATH_ATUALIZACAO_SISTEMA"))
+        ->setValue(QStringLiteral("\\\\servidor-saude\\medra\\atualizacao"));
+}
+
+void TfrmParametros::BbtGravarClick()
+{
+    // The checks belong to a record being saved; in search mode Confirmar only leaves it.
+    if (dataset()->isEditing()) {
+        if (DBBoxAno->currentText().isEmpty()) {
+            Mensagem::informa(QStringLiteral("Informe o Ano de Competência"));
+            return;
+        }
+        if (DBBoxMunicipio->currentIndex() < 0)
+            dataset()->fieldByName(QStringLiteral("CO_CIDADE"))->setValue(0);
+    }
+    TfrmModeloEdicao::BbtGravarClick();
+}
+
+// A state chosen is written at once, so that the municipality list can follow it.
+void TfrmParametros::DBBoxEstadoClick()
+{
+    Dataset &row = *dataset();
+    if (!row.isEditing())
+        return;
+    row.post();
+    row.edit();
+    releMunicipios();
+}

@@ -1,0 +1,204 @@
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+
+#include "data/UDMPrincipal.h"
+#include "framework/DBControls.h"
+#include "framework/FormAtivo.h"
+#include "masterdata/uParametros.h"
+#include "shell/Inicializacao.h"
+#include "shell/uPrincipal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+// The parameters window typed into as a user does, over a real database.
+class TestParametros : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<TfrmParametros> window;
+
+    QVariantList row()
+    {
+        Database &db = DMPrincipal->IBDatabaseGeral;
+        Transaction tx(db, Transaction::ReadOnly);
+        Statement st(db, "select SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE, DS_CABECALHO1, "
+                         "(select count(*) from TB_PARAMETRO_MEDRA) from TB_PARAMETRO_MEDRA");
+        st.execute(tx);
+        QVariantList values;
+        if (st.next())
+            for (int i = 0; i < st.columnCount(); ++i)
+                values << st.value(i);
+        return values;
+    }
+
+    void writeRow(const QString &uf, int cidade)
+    {
+        DMPrincipal->IBDatabaseGeral.execute(
+            "insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, DS_CABECALHO1, NU_ANO_COMPET, CO_UF, "
+            "CO_CIDADE) values ('MEDRA', 'Cabeçalho', '2001', :U, :C)",
+            {{"U", uf}, {"C", cidade}});
+    }
+
+    void pactua(int cidade, const QString &ano)
+    {
+        DMPrincipal->IBDatabaseGeral.execute(
+            "insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE) "
+            "values (:A, 'SE', :C)",
+            {{"A", ano}, {"C", cidade}});
+    }
+
+    TfrmParametros &open()
+    {
+        window = std::make_unique<TfrmParametros>();
+        FormAtivo = window.get();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("window not exposed");
+        return *window;
+    }
+
+    void key(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); }
+
+    // Picks an entry of a list box by typing its beginning, as a user does.
+    void choose(QComboBox *box, const QString &text)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        QVERIFY(box->currentText().startsWith(text));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void init()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        DMPrincipal = new TDMPrincipal;
+        DMPrincipal->DataModuleCreate(tdb->settings());
+        messages = std::make_unique<MessageRecorder>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        FormAtivo = nullptr;
+        messages.reset();
+        delete DMPrincipal;
+        DMPrincipal = nullptr;
+        tdb.reset();
+    }
+
+    void novoOnEmptyTableShowsDefaults()
+    {
+        TfrmParametros &w = open();
+        QCOMPARE(w.PageControl1->currentWidget(), w.TabSheet2);
+        key(Qt::Key_F2);
+        QCOMPARE(w.DBEdit1->text(), QString("MEDRA"));
+        QVERIFY(!w.DBEdit2->text().isEmpty());
+        QVERIFY(!w.DBEdit3->text().isEmpty());
+        QVERIFY(w.DBEdit6->text().startsWith("\\\\"));
+        QVERIFY(w.BbtGravar->isEnabled());
+    }
+
+    void yearMissingIsRefused()
+    {
+        TfrmParametros &w = open();
+        key(Qt::Key_F2);
+        key(Qt::Key_F5);
+        QCOMPARE(messages->texts(), QStringList{"Informe o Ano de Competência"});
+        QVERIFY(DMPrincipal->TB_Parametro_TOLVE.isEditing());
+        QVERIFY(row().isEmpty());
+        Q_UNUSED(w)
+    }
+
+    void stateInstallationStoresCityZero()
+    {
+        TfrmParametros &w = open();
+        key(Qt::Key_F2);
+        choose(w.DBBoxAno, "2003");
+        choose(w.DBBoxEstado, "SE");
+        messages->answer({true});
+        key(Qt::Key_F5);
+        QCOMPARE(row(), (QVariantList{"MEDRA", "2003", "SE", 0, "SECRETARIA DE ESTADO DA SAÚDE", 1}));
+        QVERIFY(!DMPrincipal->TB_Parametro_TOLVE.isEditing() || !w.isVisible());
+    }
+
+    void municipalInstallationListsPactuatedCities()
+    {
+        pactua(2800308, "2001");  // Aracaju, pactuated twice
+        pactua(2800308, "2002");
+        pactua(2804805, "2001");  // Nossa Senhora do Socorro
+        TfrmParametros &w = open();
+        key(Qt::Key_F2);
+        choose(w.DBBoxAno, "2001");
+        choose(w.DBBoxEstado, "SE");
+        QStringList listed;
+        for (int i = 0; i < w.DBBoxMunicipio->count(); ++i)
+            listed << w.DBBoxMunicipio->itemText(i);
+        QCOMPARE(listed, (QStringList{"Aracaju", "Aracaju", "Nossa Senhora do Socorro"}));
+        choose(w.DBBoxMunicipio, "Nossa");
+        messages->answer({true});
+        key(Qt::Key_F5);
+        QCOMPARE(row().value(3), QVariant(2804805));
+    }
+
+    void chosenStateIsWrittenAtOnceEvenIfCancelled()
+    {
+        writeRow("SE", 0);
+        TfrmParametros &w = open();
+        key(Qt::Key_F3);
+        choose(w.DBBoxEstado, "BA");
+        QCOMPARE(row().value(2), QVariant("BA"));
+        w.PageControl1->setCurrentWidget(w.TabSheet1);
+        w.DBEdit3->setFocus();
+        QTest::keyClicks(w.DBEdit3, " alterado");
+        key(Qt::Key_F6);
+        QCOMPARE(row().value(2), QVariant("BA"));
+        QCOMPARE(row().value(4), QVariant("Cabeçalho"));
+    }
+
+    void novoWithExistingRowDoesNothing()
+    {
+        writeRow("SE", 0);
+        TfrmParametros &w = open();
+        key(Qt::Key_F2);
+        QVERIFY(!DMPrincipal->TB_Parametro_TOLVE.isEditing());
+        QVERIFY(w.BbtInserir->isEnabled());
+        QCOMPARE(row().value(5), QVariant(1));
+    }
+
+    // The main window reads the row again when the window closes.
+    void mainWindowAdaptsAfterTheWindowCloses()
+    {
+        pactua(2800308, "2001");
+        TfrmPrincipal main;
+        QCOMPARE(main.action("Municipal1")->text(), QString("Estadual"));
+        QTimer::singleShot(0, this, [this] {
+            auto *w = qobject_cast<TfrmParametros *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            key(Qt::Key_F2);
+            choose(w->DBBoxAno, "2001");
+            choose(w->DBBoxEstado, "SE");
+            choose(w->DBBoxMunicipio, "Aracaju");
+            messages->answer({true});
+            key(Qt::Key_F5);
+            key(Qt::Key_F10);
+        });
+        main.action("Parmetros1")->trigger();
+        QCOMPARE(row().value(3), QVariant(2800308));
+        QCOMPARE(main.action("Municipal1")->text(), QString("Municipal"));
+        QVERIFY(!main.action("Importadados1")->isVisible());
+        QVERIFY(main.action("MunicpiosInadimplentes1")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestParametros)
+#include "tst_parametros.moc"
