@@ -13,6 +13,13 @@ namespace {
 const QString nomeSistema =
     QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
 
+void paginaDeCampos(QWidget *page)
+{
+    auto *form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setHorizontalSpacing(12);
+}
+
 }  // namespace
 
 TfrmParametros::TfrmParametros(QWidget *parent)
@@ -70,7 +77,7 @@ void TfrmParametros::criaPaginaGeral()
 {
     TabSheet1 = new QWidget(PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    new QFormLayout(TabSheet1);
+    paginaDeCampos(TabSheet1);
     PageControl1->addTab(TabSheet1, QStringLiteral("Geral"));
     DBEdit1 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit1"),
                                      QStringLiteral("Sigla do Sistema"), QStringLiteral("SG_SISTEMA"));
@@ -91,7 +98,7 @@ void TfrmParametros::criaPaginaVersao()
 {
     TabSheet2 = new QWidget(PageControl1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    new QFormLayout(TabSheet2);
+    paginaDeCampos(TabSheet2);
     PageControl1->addTab(TabSheet2, QStringLiteral("Versão"));
     DBBoxAno = campoNaPagina<TDBComboBox>(TabSheet2, QStringLiteral("DBBoxAno"),
                                           QStringLiteral("Ano Competência"),
