@@ -316,7 +316,10 @@ QString Importacao::Resultado::texto() const
 {
     switch (situacao) {
     case Importado:
-        return QStringLiteral("%1: importado (%2 registros)").arg(arquivo).arg(registros);
+        return QStringLiteral("%1: importado (%2 %3)")
+            .arg(arquivo)
+            .arg(registros)
+            .arg(registros == 1 ? QStringLiteral("registro") : QStringLiteral("registros"));
     case Recusado:
         return QStringLiteral("%1: recusado, nada foi alterado: %2").arg(arquivo, motivo);
     case Ignorado:

@@ -1,0 +1,87 @@
+#include "JanelaIntercambio.h"
+
+#include "ExchangeError.h"
+#include "data/DbError.h"
+#include "framework/Mensagem.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+JanelaIntercambio::JanelaIntercambio(const QString &caption, QWidget *parent)
+    : QDialog(parent), m_barra(new QWidget(this)), m_corpo(new QVBoxLayout)
+{
+    setWindowTitle(caption);
+    auto *barra = new QHBoxLayout(m_barra);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->addStretch();
+    BbtSair
+        = botao(QStringLiteral("BbtSair"), QStringLiteral("&Sair (F10)"), QStringLiteral("Sair"));
+    connect(BbtSair, &QToolButton::clicked, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_barra);
+    layout->addLayout(m_corpo);
+}
+
+QToolButton *JanelaIntercambio::botao(const QString &name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(m_barra);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto *barra = static_cast<QHBoxLayout *>(m_barra->layout());
+    barra->insertWidget(barra->count() - 1, button);
+    return button;
+}
+
+QToolButton *JanelaIntercambio::acao(const QString &name, const QString &text)
+{
+    m_acao = botao(name, text, QStringLiteral("Pesquisar"));
+    m_acao->setEnabled(false);
+    return m_acao;
+}
+
+void JanelaIntercambio::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain
+        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && event->key() == Qt::Key_F7) {
+        if (m_acao && m_acao->isEnabled())
+            m_acao->click();
+    } else if (plain && event->key() == Qt::Key_F10) {
+        BbtSair->click();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextPrevChild(true);
+    } else {
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void JanelaIntercambio::executa(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const ExchangeError &e) {
+        Mensagem::informa(e.message());
+    } catch (const DbError &e) {
+        Mensagem::falha(e.message());
+    }
+}
+
+bool JanelaIntercambio::algumMarcado(const QListWidget *list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            return true;
+    return false;
+}
+
+void JanelaIntercambio::desmarcaTodos(QListWidget *list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(Qt::Unchecked);
+}

@@ -1,0 +1,96 @@
+#include "UExportaDados.h"
+
+#include "Exportacao.h"
+#include "framework/Mensagem.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrmExportaDados::TFrmExportaDados(Database &db, const QString &diretorio, QWidget *parent)
+    : JanelaIntercambio(QStringLiteral("Exporta Dados"), parent), m_db(db), m_diretorio(diretorio)
+{
+    BbtGera = acao(QStringLiteral("BbtGera"), QStringLiteral("&Gera (F7)"));
+    LblMunicipio = new QLabel(QStringLiteral("Município :"), this);
+    LblMunicipio->setObjectName(QStringLiteral("LblMunicipio"));
+    Label1 = new QLabel(QStringLiteral("Mes de Competência"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    CheckMes = new QListWidget(this);
+    CheckMes->setObjectName(QStringLiteral("CheckMes"));
+    CheckMes->setEnabled(false);
+    CBMesExtenso = new QComboBox(this);
+    CBMesExtenso->setObjectName(QStringLiteral("CBMesExtenso"));
+    CBMesExtenso->addItems({"Janeiro", "Fevereiro", "Março", "Abril", "Maio", "Junho", "Julho",
+                            "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"});
+    CBMesExtenso->hide();
+    corpo()->addWidget(LblMunicipio);
+    corpo()->addWidget(Label1);
+    corpo()->addWidget(CheckMes);
+    connect(CheckMes, &QListWidget::itemChanged, this, &TFrmExportaDados::CheckMesClick);
+    connect(BbtGera, &QToolButton::clicked, this, &TFrmExportaDados::BbtGeraClick);
+}
+
+TFrmExportaDados::~TFrmExportaDados() = default;
+
+void TFrmExportaDados::showEvent(QShowEvent *event)
+{
+    JanelaIntercambio::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmExportaDados::fechaAoMostrar()
+{
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+void TFrmExportaDados::FormShow()
+{
+    CheckMes->clear();
+    CheckMes->setEnabled(false);
+    bool filled = false;
+    executa([&] {
+        m_exportacao = std::make_unique<Exportacao>(m_db);
+        const int cidade = m_exportacao->instalacao().cidade;
+        LblMunicipio->setText(
+            cidade ? QStringLiteral("Município : ") + m_exportacao->nomeMunicipio() : QString());
+        const QList<int> meses = m_exportacao->mesesDisponiveis();
+        if (meses.isEmpty()) {
+            Mensagem::informa(QStringLiteral("Sem movimento pra exportar"));
+            return;
+        }
+        for (int mes : meses) {
+            auto *item = new QListWidgetItem(CBMesExtenso->itemText(mes - 1), CheckMes);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setData(Qt::UserRole, mes);
+        }
+        CheckMes->setEnabled(true);
+        filled = true;
+    });
+    if (!filled)
+        fechaAoMostrar();
+}
+
+void TFrmExportaDados::CheckMesClick()
+{
+    BbtGera->setEnabled(algumMarcado(CheckMes));
+}
+
+void TFrmExportaDados::BbtGeraClick()
+{
+    QList<int> meses;
+    for (int i = 0; i < CheckMes->count(); ++i)
+        if (CheckMes->item(i)->checkState() == Qt::Checked)
+            meses << CheckMes->item(i)->data(Qt::UserRole).toInt();
+    executa([&] {
+        m_exportacao->exporta(m_diretorio, meses);
+        Mensagem::informa(QStringLiteral("Arquivos Gerados no diretório \"%1\"").arg(m_diretorio));
+        CheckMes->clear();
+        CheckMes->setEnabled(false);
+        BbtGera->setEnabled(false);
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "JanelaIntercambio.h"
+
+#include <memory>
+
+class Database;
+class Importacao;
+class QComboBox;
+class QLabel;
+
+// "Importa Dados": the exchange files of the installation's state in a chosen directory,
+// checked by the user and imported one transaction per file.
+class TFrmImportaDados : public JanelaIntercambio {
+    Q_OBJECT
+
+public:
+    // diretorio: where the list starts when it exists.
+    TFrmImportaDados(Database &db, const QString &diretorio, QWidget *parent = nullptr);
+    ~TFrmImportaDados() override;
+
+    QLabel *Label2;
+    QLabel *LblDir;
+    QComboBox *DriveComboBox1;
+    QListWidget *DirectoryListBox1;
+    QLabel *Label3;
+    QListWidget *CheckArquivos;
+    QToolButton *BbtImporta;
+
+    QString diretorio() const { return m_diretorio; }
+    void setDiretorio(const QString &path);
+
+public Q_SLOTS:
+    void DirectoryListBox1Change();
+    void CheckArquivosClick();
+    void BbtImportaClick();
+
+private:
+    void FormCreate(const QString &diretorio);
+
+    Database &m_db;
+    QString m_mascara;
+    QString m_diretorio;
+    std::unique_ptr<Importacao> m_importacao;
+};
