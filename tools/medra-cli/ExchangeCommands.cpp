@@ -29,8 +29,9 @@ int exportMonths(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "uso: medra-cli export [--db CAMINHO] [--dir DIRETORIO] [--meses 3,4,5]\n";
         return 2;
     }
-    const QString directory
-        = optionValue(args, QStringLiteral("--dir"), Config::load().exportDirectory);
+    const QString directory = args.contains(QStringLiteral("--dir"))
+        ? optionValue(args, QStringLiteral("--dir"))
+        : Config::load().exportDirectory;
     Database db;
     db.attach(databaseOption(args));
     try {
