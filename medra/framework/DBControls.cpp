@@ -136,6 +136,7 @@ QSize TDBEdit::sizeHint() const
 
 TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
 {
+    setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
     connect(&m_link, &FieldDataLink::reload, this, &TDBComboBox::load);
     connect(this, &QComboBox::textActivated, this, &TDBComboBox::store);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString &text) {
@@ -147,6 +148,8 @@ TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
 void TDBComboBox::load()
 {
     const Field *f = field();
+    if (f)
+        setMinimumContentsLength(qBound(4, f->displayWidth(), 40));
     const QString text = hasRecord(f) ? f->displayText() : QString();
     const QSignalBlocker blocker(this);
     const int index = findText(text);

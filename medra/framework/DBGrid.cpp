@@ -126,11 +126,11 @@ void TDBGrid::resetColumns()
 
 void TDBGrid::sizeColumns()
 {
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const Field *f = m_model->fieldAt(c);
-        const int characters
-            = qMax(qBound(4, f->displayWidth(), 50), int(f->displayLabel().size()));
-        setColumnWidth(c, fontMetrics().averageCharWidth() * characters + 12);
+        const int text = fontMetrics().averageCharWidth() * qBound(4, f->displayWidth(), 50);
+        setColumnWidth(c, qMax(text, metrics.horizontalAdvance(f->displayLabel())) + 16);
     }
 }
 
