@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DatasetReportSource.h"
+#include "Report.h"
+
+#include <QObject>
+
+class QWidget;
+
+// The base of every printed report: the common page header (the three heading lines and the
+// system name from the parameter row, the report title, page number, date and time) over an
+// empty column header, detail and page footer. It is never shown itself; derived reports add
+// their bands and data set and are previewed or printed to PDF.
+class TFormRelModelo : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TFormRelModelo(QPageLayout::Orientation orientation = QPageLayout::Portrait,
+                            QObject *parent = nullptr);
+
+    // The report in the preview window until the user closes it; false when it has no page.
+    bool Preview(QWidget *parent);
+
+    Report RelModelo;
+    ReportBand *TitleBand1;
+    ReportBand *ColumnHeaderBand1;
+    ReportBand *DetailBand1;
+    ReportBand *PageFooterBand1;
+    ReportElement *QRDBText1;
+    ReportElement *QRDBText2;
+    ReportElement *QRDBText3;
+    ReportElement *QRDBText4;
+    ReportElement *QRSysData1;
+    ReportElement *QRSysData2;
+    ReportElement *QRSysData3;
+    ReportElement *QRSysData4;
+
+protected:
+    // Heights and positions of the page header, in millimetres.
+    static constexpr qreal linha = 4.5;
+    static constexpr qreal topoBlocoEsquerdo = 7.0;
+    static constexpr qreal alturaCabecalho = topoBlocoEsquerdo + 4 * linha + 1.5;
+    static constexpr qreal larguraBlocoDireito = 35.0;
+
+private:
+    void FormCreate();
+    void criaCabecalho();
+
+    DatasetReportSource m_parametros;
+};
+
+// The start-up instance.
+extern TFormRelModelo *FormRelModelo;

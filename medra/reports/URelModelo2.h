@@ -1,0 +1,47 @@
+#pragma once
+
+#include "URelModelo.h"
+
+#include <QStringList>
+
+// What a report of a state, a municipality and a range of months prints: chosen in a selection
+// window or given on the command line.
+struct SelecaoRelatorio {
+    QString uf;
+    int cidade = 0; // 0 when no municipality is chosen
+    QString nomeCidade; // empty when no municipality is chosen
+    int mesInicio = 1;
+    int mesFim = 12;
+    QString nomeMesInicio;
+    QString nomeMesFim;
+};
+
+// "Janeiro" to "Dezembro": a month's number is its position in this list plus one.
+const QStringList &NomesDosMeses();
+
+// The report base with the chosen state, municipality and period under the common header.
+// The state and the municipality are the current rows of the data module's state and
+// municipality lists, where the selection left them.
+class TFormRelModelo2 : public TFormRelModelo {
+    Q_OBJECT
+
+public:
+    explicit TFormRelModelo2(QPageLayout::Orientation orientation = QPageLayout::Portrait,
+                             QObject *parent = nullptr);
+
+    // "Período : Março à Maio de 2002", the year from the parameter row.
+    void definePeriodo(const QString &nomeMesInicio, const QString &nomeMesFim);
+
+    ReportElement *QRLabel6;
+    ReportElement *QRDBText10;
+    ReportElement *QRLabel7;
+    ReportElement *QRDBText11;
+    ReportElement *QRPeriodo;
+
+private:
+    DatasetReportSource m_estado;
+    DatasetReportSource m_municipio;
+};
+
+// The start-up instance.
+extern TFormRelModelo2 *FormRelModelo2;
