@@ -1,0 +1,191 @@
+#include "MessageRecorder.h"
+#include "RelatorioFixture.h"
+
+#include "framework/DBControls.h"
+#include "framework/FormAtivo.h"
+#include "reports/USelRecAlocGastos.h"
+
+#include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using fixture::aracaju;
+
+// The selection window of the reports, driven with keys, up to the preview of its report.
+class TestSelecaoModelo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<TFormSelRecAlocGastos> janela;
+    QTemporaryDir dir;
+
+    TFormSelRecAlocGastos &abre(const QString &uf, int cidade)
+    {
+        banco->parametros(uf, cidade);
+        janela = std::make_unique<TFormSelRecAlocGastos>();
+        FormAtivo = janela.get();
+        janela->show();
+        if (!QTest::qWaitForWindowExposed(janela.get()))
+            qWarning("window not exposed");
+        janela->activateWindow();
+        return *janela;
+    }
+
+    void tecla(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : janela.get();
+        QTest::keyClick(alvo, Qt::Key(key), modifiers);
+    }
+
+    // Presses a key; a preview that it opens is printed to a PDF and closed. The PDF's pages,
+    // or none when no preview opened.
+    QStringList visualiza(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QString pdf = dir.filePath("preview.pdf");
+        QFile::remove(pdf);
+        bool aberto = false;
+        QTimer espera;
+        espera.setInterval(20);
+        connect(&espera, &QTimer::timeout, this, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            espera.stop();
+            aberto = true;
+            preview->printer()->setOutputFileName(pdf);
+            preview->findChild<QPrintPreviewWidget *>()->print();
+            preview->reject();
+        });
+        espera.start();
+        tecla(key, modifiers);
+        espera.stop();
+        return aberto ? fixture::paginas(pdf) : QStringList();
+    }
+
+    void mesesDeAracaju()
+    {
+        for (int mes = 1; mes <= 12; ++mes)
+            banco->mes(aracaju, QString::number(mes), {100, 50, 30, 20, 40, 120});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void init() { banco = std::make_unique<fixture::Banco>(); }
+
+    void cleanup()
+    {
+        FormAtivo = nullptr;
+        janela.reset();
+        banco.reset();
+    }
+
+    void opensOnTheInstallation_data()
+    {
+        QTest::addColumn<int>("cidade");
+        QTest::addColumn<QString>("municipio");
+        QTest::newRow("state installation") << 0 << QString();
+        QTest::newRow("municipal installation") << aracaju << QString("Aracaju");
+    }
+
+    void opensOnTheInstallation()
+    {
+        QFETCH(int, cidade);
+        QFETCH(QString, municipio);
+        TFormSelRecAlocGastos &w = abre("SE", cidade);
+        QCOMPARE(w.windowTitle(), QString("Recursos Alocados x Recursos Gastos"));
+        QCOMPARE(w.DBLookUpEstado->currentText(), QString("SE"));
+        QCOMPARE(w.DBLookupMunicipio->currentText(), municipio);
+        QCOMPARE(w.DBLookupMunicipio->count(), 75); // the municipalities of Sergipe
+        QCOMPARE(w.ComboInicio->currentText(), QString("Janeiro"));
+        QCOMPARE(w.ComboFim->currentText(), QString("Dezembro"));
+        QVERIFY(!w.ComboInicio->isEditable() && !w.ComboFim->isEditable());
+        QCOMPARE(QApplication::focusWidget(), w.DBLookUpEstado);
+    }
+
+    void noStateIsRefused()
+    {
+        TFormSelRecAlocGastos &w = abre(QString(), 0);
+        QCOMPARE(w.DBLookUpEstado->currentText(), QString());
+        w.ComboFim->setFocus();
+        MessageRecorder mensagens;
+        QCOMPARE(visualiza(Qt::Key_F7), QStringList());
+        QCOMPARE(mensagens.texts(), QStringList {"Informe o Estado"});
+        QVERIFY(!w.SelecaoValida);
+        QCOMPARE(QApplication::focusWidget(), w.DBLookUpEstado);
+    }
+
+    void keysOfTheWindow()
+    {
+        mesesDeAracaju();
+        TFormSelRecAlocGastos &w = abre("SE", aracaju);
+        MessageRecorder mensagens;
+        for (const auto modifier : {Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier})
+            QCOMPARE(visualiza(Qt::Key_F7, modifier), QStringList());
+        QVERIFY(!w.SelecaoValida);
+        tecla(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.DBLookupMunicipio);
+        tecla(Qt::Key_F10, Qt::ControlModifier);
+        tecla(Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        tecla(Qt::Key_F10);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(mensagens.texts(), QStringList());
+    }
+
+    void choosingAStateListsItsMunicipalities()
+    {
+        TFormSelRecAlocGastos &w = abre("SE", aracaju);
+        QTest::keyClicks(w.DBLookUpEstado, "SP");
+        QCOMPARE(w.DBLookUpEstado->currentText(), QString("SP"));
+        QCOMPARE(w.DBLookupMunicipio->count(), 645);
+        QCOMPARE(w.DBLookupMunicipio->currentText(), QString());
+        QTest::keyClicks(w.DBLookupMunicipio, "Campinas");
+        QCOMPARE(w.DBLookupMunicipio->currentText(), QString("Campinas"));
+        QCOMPARE(DMPrincipal->TB_Cidade.fieldByName("NO_CIDADE")->asString(), QString("Campinas"));
+        QCOMPARE(DMPrincipal->TB_Unidade_Federacao.fieldByName("NO_UF")->asString(),
+                 QString("São Paulo"));
+    }
+
+    void previewPrintsTheChosenSelection()
+    {
+        mesesDeAracaju();
+        TFormSelRecAlocGastos &w = abre("SE", aracaju);
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w.ComboInicio);
+        QTest::keyClicks(w.ComboInicio, "Mar");
+        tecla(Qt::Key_Return);
+        QTest::keyClicks(w.ComboFim, "Mai");
+        const QString pagina = visualiza(Qt::Key_F7).value(0);
+        QVERIFY(w.SelecaoValida);
+        QCOMPARE(w.MesInicio, QString("3"));
+        QCOMPARE(w.MesFim, QString("5"));
+        QVERIFY(pagina.contains("Período : Março à Maio de 2002"));
+        QVERIFY(pagina.contains("Município : Aracaju"));
+        QVERIFY(
+            QRegularExpression("\\n\\s*3\\s.*\\n\\s*4\\s.*\\n\\s*5\\s").match(pagina).hasMatch());
+    }
+
+    void emptySelectionOpensNoPreview()
+    {
+        mesesDeAracaju();
+        TFormSelRecAlocGastos &w = abre("SE", aracaju);
+        w.ComboInicio->setFocus();
+        QTest::keyClicks(w.ComboInicio, "Dez");
+        QTest::keyClicks(w.ComboFim, "Jan");
+        MessageRecorder mensagens;
+        QCOMPARE(visualiza(Qt::Key_F7), QStringList());
+        QVERIFY(w.SelecaoValida);
+        QCOMPARE(w.MesInicio, QString("12"));
+        QCOMPARE(w.MesFim, QString("1"));
+        QCOMPARE(mensagens.texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSelecaoModelo)
+#include "tst_selecaomodelo.moc"
