@@ -1,6 +1,7 @@
 #include "Field.h"
 
 #include "Dataset.h"
+#include "DisplayFormat.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -161,23 +162,6 @@ QVariant Field::convert(const QVariant &value) const
     return value;
 }
 
-namespace {
-
-int decimalsOf(const QString &format, int fallback)
-{
-    const int point = format.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return format.isEmpty() ? fallback : 0;
-    int decimals = 0;
-    for (int i = point + 1; i < format.size() && (format[i] == QLatin1Char('0')
-                                                  || format[i] == QLatin1Char('#'));
-         ++i)
-        ++decimals;
-    return decimals;
-}
-
-}  // namespace
-
 QString Field::format(const QVariant &value) const
 {
     if (value.isNull())
@@ -185,12 +169,11 @@ QString Field::format(const QVariant &value) const
     const QLocale locale;
     switch (m_type) {
     case FieldType::Float: {
-        if (m_format.isEmpty() && !m_currency)
-            return locale.toString(value.toDouble(), 'g', 15);
-        QString text = locale.toString(value.toDouble(), 'f', decimalsOf(m_format, 2));
-        if (!m_currency && !m_format.contains(QLatin1Char(',')))
-            text.remove(locale.groupSeparator());
-        return text;
+        if (!m_format.isEmpty())
+            return DisplayFormat::number(value.toDouble(), m_format);
+        if (m_currency)
+            return DisplayFormat::number(value.toDouble(), QStringLiteral("###,###,##0.00"));
+        return locale.toString(value.toDouble(), 'g', 15);
     }
     case FieldType::Date:
         return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
