@@ -39,7 +39,7 @@ int main(int argc, char **argv)
 
     DMPrincipal = new TDMPrincipal(&app);
     conectaBanco(*DMPrincipal, config.database);
-    frmPrincipal = new TfrmPrincipal(config.showMaintenance);
+    frmPrincipal = new TfrmPrincipal(config);
     frmPrincipal->setAttribute(Qt::WA_DeleteOnClose);
     // Without a window manager "maximised" alone keeps the size hint.
     frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

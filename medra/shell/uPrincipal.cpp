@@ -2,6 +2,8 @@
 
 #include "data/UDMPrincipal.h"
 #include "framework/FormAtivo.h"
+#include "exchange/UExportaDados.h"
+#include "exchange/UImportaDados.h"
 #include "framework/Mensagem.h"
 #include "masterdata/uFormasPactuacao.h"
 #include "masterdata/uParametros.h"
@@ -23,15 +25,19 @@ TfrmPrincipal *frmPrincipal = nullptr;
 
 namespace {
 
-// Opens a window modally as the program's active window and frees it when it closes.
-template<class Window>
-void abreJanela(QWidget *owner)
+// Shows a window modally as the program's active window and frees it when it closes.
+void abreJanela(QDialog *window)
 {
-    auto *window = new Window(owner);
     FormAtivo = window;
     window->exec();
     delete window;
     FormAtivo = nullptr;
+}
+
+template<class Window>
+void abreJanela(QWidget *owner)
+{
+    abreJanela(new Window(owner));
 }
 
 void janelaIndisponivel()
@@ -44,8 +50,10 @@ const QString tituloProduto =
 
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal(bool showMaintenance, QWidget *parent) : QMainWindow(parent)
+TfrmPrincipal::TfrmPrincipal(const Config &config, QWidget *parent)
+    : QMainWindow(parent), m_diretorioExportacao(config.exportDirectory)
 {
+    const bool showMaintenance = config.showMaintenance;
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(QStringLiteral("MEDRA - ") + tituloProduto);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -213,6 +221,8 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TfrmFormasPactuacao>(QStringLiteral("FormasdePactuao1"));
     connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
+    connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
+    connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
     connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
@@ -291,6 +301,16 @@ void TfrmPrincipal::Parmetros1Click()
     DMPrincipal->TB_Parametro_TOLVE.close();
     DMPrincipal->TB_Parametro_TOLVE.open();
     AdaptaMenu();
+}
+
+void TfrmPrincipal::Importardados1Click()
+{
+    abreJanela(new TFrmExportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
+}
+
+void TfrmPrincipal::Importadados1Click()
+{
+    abreJanela(new TFrmImportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent *event)

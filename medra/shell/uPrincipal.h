@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Config.h"
+
 #include <QLabel>
 #include <QMainWindow>
 
@@ -16,7 +18,7 @@ class TfrmPrincipal : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TfrmPrincipal(bool showMaintenance = false, QWidget *parent = nullptr);
+    explicit TfrmPrincipal(const Config &config = {}, QWidget *parent = nullptr);
 
     QAction *action(const QString &name) const;
     QLabel *LblAcompanhamento = nullptr;
@@ -35,6 +37,8 @@ private:
     void Municipal1Click();
     void ConsultaAcompanhamento1Click();
     void Parmetros1Click();
+    void Importardados1Click();
+    void Importadados1Click();
     void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());
     template<class Window>
     void connectWindow(const QString &name);
@@ -43,6 +47,7 @@ private:
 
     QToolBar *ToolBar1 = nullptr;
     QMenu *Relatrios1 = nullptr;
+    QString m_diretorioExportacao;
 };
 
 extern TfrmPrincipal *frmPrincipal;

@@ -85,7 +85,9 @@ private Q_SLOTS:
                                        "-", "Recursos Anuais Pactuados",
                                        "Recursos Alocados x Recursos Gastos", "Elencos Pactuados",
                                        "-", "Inadimplentes", "-", "Compra de Medicamentos"}));
-        TfrmPrincipal maintenance(true);
+        Config config;
+        config.showMaintenance = true;
+        TfrmPrincipal maintenance(config);
         QVERIFY(maintenance.action("Incentivos1")->isVisible());
         QVERIFY(maintenance.action("FormasdePactuao1")->isVisible());
     }
