@@ -87,6 +87,8 @@ protected:
     // The window whose controls the framework sweeps.
     QWidget *formAtivo();
     bool emPesquisa() const;
+    // Runs a handler; an error it lets through is reported and the window goes on.
+    void executa(const std::function<void()> &handler);
 
 private:
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,
@@ -97,7 +99,6 @@ private:
     void mostraCamposOcultos(bool visible);
     bool entregaTextos();
     bool grava();
-    void executa(const std::function<void()> &handler);
     void liga(QToolButton *button, void (TfrmModeloEdicao::*handler)());
 
     bool m_dimensionado = false;
