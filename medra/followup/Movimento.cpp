@@ -177,6 +177,18 @@ Identificacao NovaIdentificacao(Database &db, const ChaveMes &instalacao)
     return id;
 }
 
+bool primeiroMesEmAberto(Database &db, const ChaveMes &instalacao)
+{
+    QStringList situacoes;
+    consulta(db,
+             QStringLiteral("select situacao from tb_movimento_municipio "
+                            "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf "
+                            "and co_cidade = :co_cidade"),
+             instalacao.params(),
+             [&](const Statement &row) { situacoes << row.value(0).toString(); });
+    return situacoes == QStringList {QStringLiteral("1")};
+}
+
 QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovimento &valores,
                           bool saldoInicialPendente)
 {

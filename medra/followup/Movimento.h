@@ -59,6 +59,9 @@ struct Identificacao {
 
 Identificacao NovaIdentificacao(Database &db, const ChaveMes &instalacao);
 
+// The year has exactly one month row and it is open: its opening balance may still change.
+bool primeiroMesEmAberto(Database &db, const ChaveMes &instalacao);
+
 // Saves the month row (and the year's opening balance while it is pending) as one
 // transaction: insert, and on a duplicate key the rewrite. Returns the message for the user;
 // empty when the month was saved.

@@ -1,0 +1,574 @@
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+
+#include "data/UDMPrincipal.h"
+#include "followup/uExecucaoMunicipal.h"
+#include "framework/FormAtivo.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int aracaju = 2800308;
+const QString empresa = QStringLiteral("11222333000181");
+const QString secretaria = QStringLiteral("44555666000181");
+
+} // namespace
+
+class TestExecucaoMunicipal : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_files;
+    std::unique_ptr<TfrmExecucaoMunicipal> w;
+    std::unique_ptr<MessageRecorder> m_messages;
+    int m_minimo = 0; // a medicine of the state's list in the minimum list
+    int m_outro = 0; // one outside it
+
+    Database &db() { return DMPrincipal->IBDatabaseGeral; }
+
+    QVariant valor(const QString &sql)
+    {
+        Transaction tx(db(), Transaction::ReadOnly);
+        Statement st(db(), sql);
+        st.execute(tx);
+        return st.next() ? st.value(0) : QVariant();
+    }
+
+    void parametro(int cidade)
+    {
+        db().execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, "
+                     "CO_CIDADE) values ('MEDRA', '2003', 'SE', :C)",
+                     {{"C", cidade}});
+    }
+
+    void mes(int numero, const QString &situacao, double saldo = 0, int cidade = aracaju)
+    {
+        db().execute(
+            "insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+            "NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_ALOC_FEDERAL, VL_ALOC_ESTADUAL, "
+            "VL_ALOC_MUNICIPAL, VL_ALOC_MED, VL_REC_GASTOS, VL_RENDIMENTOS_APLICADOS, "
+            "SITUACAO) values ('2003', 'SE', :C, :M, :S, 1000, 0, 0, 0, 0, 0, :SIT)",
+            {{"C", cidade}, {"M", QString::number(numero)}, {"S", saldo}, {"SIT", situacao}});
+    }
+
+    void saldoInicial(int cidade = aracaju)
+    {
+        db().execute("insert into TB_SALDO_INICIAL_MUNICIPIO values ('2003', 'SE', :C, 0, '1')",
+                     {{"C", cidade}});
+    }
+
+    void abre()
+    {
+        DMPrincipal->TB_Parametro_TOLVE.open();
+        w = std::make_unique<TfrmExecucaoMunicipal>();
+        FormAtivo = w.get();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void pagina(int indice)
+    {
+        QTabBar *bar = w->pgEdicao->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(indice).center());
+    }
+
+    void tecla(Qt::Key key)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QTest::keyClick(target, key);
+    }
+
+    void digita(QWidget *box, const QString &text)
+    {
+        box->setFocus();
+        if (auto *spin = qobject_cast<QDoubleSpinBox *>(box))
+            spin->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    void escolheMes(const QString &nome) { QTest::keyClicks(w->CBMes, nome); }
+
+    void escolheMedicamento(int codigo)
+    {
+        QComboBox *combo = w->DBLookupComboBox2;
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentData().toInt() != codigo; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    void marca(TDBRadioGroup *group, const QString &texto)
+    {
+        for (QRadioButton *b : group->findChildren<QRadioButton *>())
+            if (b->text() == texto)
+                QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    QStringList opcoes(TDBRadioGroup *group)
+    {
+        QStringList texts;
+        for (QRadioButton *b : group->findChildren<QRadioButton *>())
+            texts << b->text();
+        return texts;
+    }
+
+    QStringList meses()
+    {
+        QStringList items;
+        for (int i = 0; i < w->CBMes->count(); ++i)
+            items << w->CBMes->itemText(i);
+        return items;
+    }
+
+    // The month of an installation with its opening balance, open and offered.
+    void mesAberto(double gastos = 0)
+    {
+        saldoInicial();
+        mes(1, "1");
+        db().execute("update TB_MOVIMENTO_MUNICIPIO set VL_REC_GASTOS = :G", {{"G", gastos}});
+        abre();
+        QCOMPARE(w->CBMes->currentText(), QString("Janeiro"));
+    }
+
+    void novaLinha(int paginaItens)
+    {
+        pagina(paginaItens);
+        QCOMPARE(w->pgEdicao->currentIndex(), paginaItens);
+        tecla(Qt::Key_F2);
+    }
+
+    void documento(const QString &tipo, const QString &favorecido, const QString &numero,
+                   const QString &valorDoc, const QString &tipoFavorecido = {})
+    {
+        marca(w->DBTipoDocumento, tipo);
+        if (!tipoFavorecido.isEmpty())
+            marca(w->DBTipoFavorecido, tipoFavorecido);
+        digita(w->DBEdit4, favorecido);
+        digita(w->DBEdit5, numero);
+        digita(w->DBEdit6, valorDoc);
+        digita(w->DBEdit7, "15/01/2003");
+        w->DBEdit5->setFocus();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void init()
+    {
+        m_files = std::make_unique<TestDatabase>();
+        DMPrincipal = new TDMPrincipal;
+        DMPrincipal->DataModuleCreate(m_files->settings());
+        m_messages = std::make_unique<MessageRecorder>();
+        parametro(aracaju);
+        db().execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "CO_FORMA_PACTUACAO) values ('2003', 'SE', :C, '2')",
+                     {{"C", aracaju}});
+        db().execute("insert into TB_TOTAL_INCENTIVO_ANUAL values ('2003', 'SE', :C, 1200, 600, "
+                     "2400)",
+                     {{"C", aracaju}});
+        const QString lista = "select min(E.CO_SEQ_MEDICAMENTO) from TB_ELENCO_MINIMO E join "
+                              "RL_ELENCOMINIMO_UF R on R.CO_MEDICAMENTO = E.CO_SEQ_MEDICAMENTO "
+                              "where R.CO_UF = 'SE' and E.ST_ELENCO_MINIMO = ";
+        m_minimo = valor(lista + "'S'").toInt();
+        m_outro = valor(lista + "'N'").toInt();
+        QVERIFY(m_minimo > 0 && m_outro > 0);
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        FormAtivo = nullptr;
+        m_messages.reset();
+        delete DMPrincipal;
+        DMPrincipal = nullptr;
+        m_files.reset();
+    }
+
+    void monthEnteredClosedAndNextProposed()
+    {
+        abre();
+        QCOMPARE(w->windowTitle(),
+                 QString("Acompanhamento Municipal       Ano : 2003   Estado : "
+                         "SE   Município : Aracaju   Pactuação : 2"));
+        QCOMPARE(meses().size(), 12);
+        QCOMPARE(w->CBMes->currentIndex(), -1);
+        escolheMes("Janeiro");
+
+        pagina(1);
+        QVERIFY(w->EdtSaldoAnterior->isEnabled());
+        QCOMPARE(w->EdtMensalFederal->value(), 100.0);
+        QCOMPARE(w->EdtMensalMunicipal->value(), 200.0);
+        digita(w->EdtSaldoAnterior, "100");
+        digita(w->EdtRecAlocFederal, "1000");
+        digita(w->EdtRecAlocEstadual, "500");
+        digita(w->EdtRecAlocMunicipal, "250");
+        digita(w->EdtRecAlocRendAplic, "7");
+        digita(w->EdtRecMedAloc, "30");
+        digita(w->EdtRecGastos, "80");
+        QCOMPARE(w->EdtTotal->value(), 1887.0);
+        QCOMPARE(w->EdtSaldoAtual->value(), 1807.0);
+
+        novaLinha(2);
+        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
+        QCOMPARE(valor("select VL_SALDO_MUNICIPIO from TB_SALDO_INICIAL_MUNICIPIO").toDouble(),
+                 100.0);
+        m_messages->answer({true, true});
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "3");
+        digita(w->DBEdit1, "10");
+        tecla(Qt::Key_F5);
+        escolheMedicamento(m_outro);
+        digita(w->DBEdit2, "1");
+        digita(w->DBEdit1, "50");
+        tecla(Qt::Key_F5);
+        QCOMPARE(w->Tb_Execucao_Fisica_Municipio.recordCount(), 3); // two stored and a new one
+        QCOMPARE(w->EdtTotalElencoMinimo->value(), 30.0);
+        QCOMPARE(w->EdtPactuada->value(), 50.0);
+        QCOMPARE(w->EdtTotalGeralExecFis->value(), 80.0);
+        QCOMPARE(valor("select VL_TOT_OUTROS_PACTUADA from TB_MOVIMENTO_MUNICIPIO").toDouble(),
+                 50.0);
+        tecla(Qt::Key_F6);
+
+        novaLinha(3);
+        m_messages->clear();
+        m_messages->answer({true, true});
+        documento("Nota Fiscal", empresa, "NF-1", "50", "Distribuidora");
+        tecla(Qt::Key_F5);
+        documento("Guia Remessa", secretaria, "GR-1", "30");
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(), QStringList(2, "Confirma a gravação do registro ?"));
+        QCOMPARE(w->EdtTotalNF->value(), 50.0);
+        QCOMPARE(w->EdtTotalGuiaRemessa->value(), 30.0);
+        QCOMPARE(valor("select ST_TIPO_FAVORECIDO from TB_FONTE_COMPROVACAO_MUNICIPIO "
+                       "where ST_TIPO_DOC = 'G'")
+                     .toString(),
+                 QString("5"));
+        tecla(Qt::Key_F6);
+
+        m_messages->clear();
+        m_messages->answer({true});
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(m_messages->texts(),
+                 QStringList({"Confirma Fechamento do mês ?", "Fechamento Efetuado"}));
+        // Another connection sees the closed month: it is committed.
+        Database other;
+        other.attach(m_files->settings());
+        Transaction tx(other, Transaction::ReadOnly);
+        Statement st(other, "select SITUACAO, DT_FECHAMENTO from TB_MOVIMENTO_MUNICIPIO");
+        st.execute(tx);
+        QVERIFY(st.next());
+        QCOMPARE(st.value(0).toString(), QString("2"));
+        QCOMPARE(st.value(1).toDate(), QDate::currentDate());
+
+        QCOMPARE(meses(), QStringList {"Fevereiro"});
+        QCOMPARE(w->pgEdicao->currentIndex(), 0);
+        // 100 + 1000 + 500 + 250 + 30 - 80: the income of 7 is not carried.
+        QCOMPARE(w->EdtSaldoAnterior->value(), 1800.0);
+    }
+
+    void proposedMonth_data()
+    {
+        QTest::addColumn<int>("finished");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("months 1 to 10") << 10 << QStringList {"Novembro"} << QStringList {};
+        QTest::newRow("December") << 12 << QStringList {}
+                                  << QStringList {"Informações completas para este ano"};
+    }
+
+    void proposedMonth()
+    {
+        QFETCH(int, finished);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, messages);
+        saldoInicial();
+        for (int m = 1; m <= finished; ++m)
+            mes(m, "2", m);
+        abre();
+        QCOMPARE(meses(), offered);
+        QCOMPARE(m_messages->texts(), messages);
+        pagina(1);
+        QCOMPARE(w->pgEdicao->currentIndex(), offered.isEmpty() ? 0 : 1);
+    }
+
+    void spendingAboveTotalIsRefused_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Confirmar") << 1;
+        QTest::newRow("item page") << 2;
+    }
+
+    void spendingAboveTotalIsRefused()
+    {
+        QFETCH(int, page);
+        mesAberto();
+        pagina(1);
+        digita(w->EdtRecGastos, "1000,01");
+        if (page == 1)
+            tecla(Qt::Key_F5);
+        else
+            pagina(page);
+        QCOMPARE(m_messages->texts(),
+                 QStringList {"Recursos Gastos não pode ser maior que o Total Alocado"});
+        QCOMPARE(w->pgEdicao->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), w->EdtRecGastos);
+        QCOMPARE(valor("select VL_REC_GASTOS from TB_MOVIMENTO_MUNICIPIO").toDouble(), 0.0);
+    }
+
+    void negativeAmountRestoresPreviousValue()
+    {
+        mesAberto();
+        pagina(1);
+        digita(w->EdtRecAlocEstadual, "5");
+        digita(w->EdtRecAlocEstadual, "-3");
+        QCOMPARE(m_messages->texts(), QStringList {"Valor Negativo não permitido"});
+        QCOMPARE(w->EdtRecAlocEstadual->value(), 5.0);
+        QCOMPARE(QApplication::focusWidget(), w->EdtRecAlocEstadual);
+    }
+
+    void refusedMedicineRows_data()
+    {
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("unitario");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no unit price") << "3"
+                                       << ""
+                                       << "informe o Valor Unitário"
+                                       << "DBEdit1";
+        QTest::newRow("no quantity") << ""
+                                     << "2"
+                                     << "informe a Quantidade"
+                                     << "DBEdit2";
+        QTest::newRow("unreadable unit price") << "3"
+                                               << "1,2,3"
+                                               << "Valor inválido."
+                                               << "DBEdit1";
+    }
+
+    void refusedMedicineRows()
+    {
+        QFETCH(QString, quantidade);
+        QFETCH(QString, unitario);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, quantidade);
+        digita(w->DBEdit1, unitario);
+        m_messages->clear();
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts().last(), message);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(w->Tb_Execucao_Fisica_Municipio.isEditing());
+        QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 0);
+        // Leaving an item page with a row pending is refused.
+        pagina(0);
+        QCOMPARE(m_messages->texts().last(),
+                 QString("Mudança não permitida ... Atualização pendente !!"));
+        QCOMPARE(w->pgEdicao->currentIndex(), 2);
+    }
+
+    void unitPriceKeepsEightDecimals()
+    {
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "3");
+        digita(w->DBEdit1, "0,12345678");
+        w->DBEdit2->setFocus();
+        QCOMPARE(w->DBEdit3->text(), QString("0,37"));
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(valor("select VL_UNITARIO from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(),
+                 0.12345678);
+        QCOMPARE(valor("select ST_ORIGEM from TB_EXECUCAO_FISICA_MUNICIPIO").toString(),
+                 QString("M"));
+    }
+
+    void refusedProofDocuments_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("favorecidoTipo");
+        QTest::addColumn<QString>("favorecido");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("valorDoc");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no document type") << ""
+                                          << "Distribuidora" << empresa << "1"
+                                          << "10"
+                                          << "Informe o Tipo do Documento !!"
+                                          << "DBTipoDocumento";
+        QTest::newRow("no party type") << "Nota Fiscal"
+                                       << "" << empresa << "1"
+                                       << "10"
+                                       << "Informe o Tipo do Favorecido !!"
+                                       << "DBTipoFavorecido";
+        QTest::newRow("delivery note from a distributor") << "Guia Remessa"
+                                                          << "Distribuidora" << secretaria << "1"
+                                                          << "10"
+                                                          << "Tipo Favorecido só pode ser SES"
+                                                          << "DBTipoFavorecido";
+        QTest::newRow("no value") << "Empenho"
+                                  << "Distribuidora" << empresa << "1"
+                                  << ""
+                                  << "informe o Valor"
+                                  << "DBEdit6";
+        QTest::newRow("fourteen zeros") << "Empenho"
+                                        << "Distribuidora"
+                                        << "00000000000000"
+                                        << "1"
+                                        << "10"
+                                        << "identificação Inválida"
+                                        << "DBEdit4";
+        QTest::newRow("a CPF") << "Empenho"
+                               << "Distribuidora"
+                               << "11144477735"
+                               << "1"
+                               << "10"
+                               << "Identificação Inválida !!"
+                               << "DBEdit4";
+        QTest::newRow("same document and party in another month")
+            << "Nota Fiscal"
+            << "Drogaria/Farmácia" << empresa << "X-1"
+            << "10"
+            << "Documento já lançado para este favorecido"
+            << "DBEdit5";
+        QTest::newRow("party stored with another type") << "Nota Fiscal"
+                                                        << "Distribuidora" << empresa << "X-2"
+                                                        << "10"
+                                                        << "Favorecido já lançado com outro tipo"
+                                                        << "DBEdit4";
+        QTest::newRow("deposit for a party stored with a type")
+            << "Depósito"
+            << "" << empresa << "X-3"
+            << "10"
+            << "Favorecido já lançado com outro tipo"
+            << "DBEdit4";
+    }
+
+    void refusedProofDocuments()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, favorecidoTipo);
+        QFETCH(QString, favorecido);
+        QFETCH(QString, numero);
+        QFETCH(QString, valorDoc);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        db().execute("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, "
+                     "ST_TIPO_FAVORECIDO, VL_DOC) values ('2002', 'SE', 2800100, '5', 'N', :F, "
+                     "'X-1', '2', 10)",
+                     {{"F", empresa}});
+        mesAberto();
+        novaLinha(3);
+        if (tipo == "Guia Remessa") {
+            marca(w->DBTipoDocumento, tipo);
+            QCOMPARE(w->Tb_Fonte_comprovacao_Municipio.findField("ST_TIPO_FAVORECIDO")->asString(),
+                     QString("5"));
+        }
+        documento(tipo, favorecido, numero, valorDoc, favorecidoTipo);
+        m_messages->clear();
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts().last(), message);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused->objectName() == focus
+                     || (focused->parentWidget() && focused->parentWidget()->objectName() == focus),
+                 qPrintable(focused->objectName()));
+        QVERIFY(w->Tb_Fonte_comprovacao_Municipio.isEditing());
+        QCOMPARE(valor("select count(*) from TB_FONTE_COMPROVACAO_MUNICIPIO").toInt(), 1);
+    }
+
+    void closingAFinishedMonthIsRefused()
+    {
+        // Without an opening balance every month is offered, the exported one too.
+        mes(3, "3");
+        abre();
+        escolheMes("Mar");
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(m_messages->texts(), QStringList {"Movimento já está fechado/exportado"});
+        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("3"));
+    }
+
+    void closingComparesWithItems()
+    {
+        mesAberto(10);
+        db().execute("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, VL_DOC) values "
+                     "('2003', 'SE', :C, '1', 'D', :F, '1', 10)",
+                     {{"C", aracaju}, {"F", empresa}});
+        db().execute("insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "NU_MES_COMPET, CO_SEQ_MEDICAMENTO, QT_MEDICAMENTO, VL_UNITARIO, VL_TOTAL) "
+                     "values ('2003', 'SE', :C, '1', :M, 3, 3.3333, 9.9999)",
+                     {{"C", aracaju}, {"M", m_minimo}});
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        // The items agree at two decimals; the deposit proves nothing.
+        QCOMPARE(m_messages->texts(),
+                 QStringList {"Total Movimentação Financeira Diferente do Total da Fonte de "
+                              "Comprovação"});
+        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
+    }
+
+    void municipalityWithoutPactuation()
+    {
+        db().execute("delete from TB_CIDADE_PACTUACAO");
+        DMPrincipal->TB_Parametro_TOLVE.open();
+        w = std::make_unique<TfrmExecucaoMunicipal>();
+        w->show();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(m_messages->texts(), QStringList {"Município sem pactuação"});
+    }
+
+    void stateMode()
+    {
+        db().execute("update TB_PARAMETRO_MEDRA set CO_CIDADE = 0");
+        abre();
+        QCOMPARE(w->windowTitle(),
+                 QString("Acompanhamento Estadual        Ano : 2003   Estado : SE"));
+        QVERIFY(!w->EdtMunicipio->isVisible());
+        QCOMPARE(opcoes(w->DBTipoDocumento), (QStringList {"Nota Fiscal", "Empenho", "Depósito"}));
+        QCOMPARE(opcoes(w->DBTipoFavorecido),
+                 (QStringList {"Distribuidora", "Drogaria/Farmácia", "Industria Privada",
+                               "Industria Pública"}));
+        escolheMes("Maio");
+        pagina(1);
+        QCOMPARE(w->windowTitle(),
+                 QString("Acompanhamento Estadual        Ano : 2003   Estado : SE   Mes : Maio"));
+        QVERIFY(!w->EdtMensalFederal->isVisible());
+        digita(w->EdtRecAlocFederal, "10");
+        digita(w->EdtRecGastos, "10");
+        novaLinha(2);
+        QVERIFY(!w->DBStOrigem->isVisible());
+        escolheMedicamento(m_outro);
+        digita(w->DBEdit2, "2");
+        digita(w->DBEdit1, "5");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(valor("select CO_CIDADE || ST_ORIGEM || NU_MES_COMPET from "
+                       "TB_EXECUCAO_FISICA_MUNICIPIO")
+                     .toString(),
+                 QString("0E5"));
+        QCOMPARE(valor("select VL_TOT_OUTROS_PACTUADA from TB_MOVIMENTO_MUNICIPIO where "
+                       "CO_CIDADE = 0")
+                     .toDouble(),
+                 10.0);
+    }
+};
+
+QTEST_MAIN(TestExecucaoMunicipal)
+#include "tst_execucaomunicipal.moc"
