@@ -151,9 +151,11 @@ void TFormSelecaoModelo::escolheMunicipio(const QVariant &cidade)
 
 void TFormSelecaoModelo::DBLookUpEstadoClick()
 {
-    // Moving the state list reopens the municipality list on the chosen state's municipalities.
+    // Moving the state list reopens the municipality list on the chosen state's municipalities,
+    // of which none is chosen yet.
     if (!estado().isNull())
         DMPrincipal->TB_Unidade_Federacao.locate(QStringLiteral("CO_UF"), estado());
+    DBLookupMunicipio->setCurrentIndex(-1);
 }
 
 QVariant TFormSelecaoModelo::estado() const
@@ -201,7 +203,7 @@ SelecaoRelatorio TFormSelecaoModelo::selecao() const
 
 void TFormSelecaoModelo::visualiza(TFormRelModelo2 &relatorio)
 {
-    relatorio.definePeriodo(NomeMesInicio, NomeMesFim);
+    relatorio.mostraSelecao(selecao());
     relatorio.Preview(this);
 }
 

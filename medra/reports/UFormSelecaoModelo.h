@@ -52,7 +52,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // The common report step: the period line, then the preview until it is closed.
+    // The common report step: the selection in the header, then the preview until it is
+    // closed.
     void visualiza(TFormRelModelo2 &relatorio);
     // Runs a handler; an error it raises is shown with its own message.
     void executa(const std::function<void()> &handler);

@@ -37,8 +37,12 @@ TFormRelModelo2::TFormRelModelo2(QPageLayout::Orientation orientation, QObject *
     QRPeriodo = &TitleBand1->addLabel(QStringLiteral("Período :"), {0, y + linha, 150, linha});
 }
 
-void TFormRelModelo2::definePeriodo(const QString &nomeMesInicio, const QString &nomeMesFim)
+void TFormRelModelo2::mostraSelecao(const SelecaoRelatorio &selecao)
 {
-    QRPeriodo->setText(QStringLiteral("Período : %1 à %2 de %3")
-                           .arg(nomeMesInicio, nomeMesFim, DMPrincipal->anoCompetencia()));
+    QRPeriodo->setText(
+        QStringLiteral("Período : %1 à %2 de %3")
+            .arg(selecao.nomeMesInicio, selecao.nomeMesFim, DMPrincipal->anoCompetencia()));
+    // The municipality list still has a current row when none was chosen.
+    if (selecao.nomeCidade.isEmpty())
+        QRDBText11->setEnabled(false);
 }

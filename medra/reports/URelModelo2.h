@@ -29,8 +29,9 @@ public:
     explicit TFormRelModelo2(QPageLayout::Orientation orientation = QPageLayout::Portrait,
                              QObject *parent = nullptr);
 
-    // "Período : Março à Maio de 2002", the year from the parameter row.
-    void definePeriodo(const QString &nomeMesInicio, const QString &nomeMesFim);
+    // The selection in the header: the period line ("Período : Março à Maio de 2002", the
+    // year from the parameter row), and no municipality's name when none was chosen.
+    void mostraSelecao(const SelecaoRelatorio &selecao);
 
     ReportElement *QRLabel6;
     ReportElement *QRDBText10;

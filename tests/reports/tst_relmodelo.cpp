@@ -32,6 +32,11 @@ class TestRelModelo : public QObject {
             .hasMatch();
     }
 
+    static SelecaoRelatorio selecao(int cidade, const QString &nomeCidade)
+    {
+        return {"SE", cidade, nomeCidade, 3, 5, "Março", "Maio"};
+    }
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
@@ -84,7 +89,7 @@ private Q_SLOTS:
         TFormRelModelo2 rel(orientacao);
         rel.RelModelo.setDataSource(&linhas);
         rel.DetailBand1->setHeight(5).addDataText("NOME", {0, 0, 60, 5});
-        rel.definePeriodo("Março", "Maio");
+        rel.mostraSelecao(selecao(fixture::lagarto, "Lagarto"));
         const QString pdf = imprime(rel.RelModelo);
         QCOMPARE(fixture::tamanhoDaPagina(pdf), tamanho);
 
@@ -99,6 +104,20 @@ private Q_SLOTS:
             QVERIFY(temLinha(pagina, "^Período : Março à Maio de 2002$"));
         }
         QVERIFY(paginas.last().contains("Linha 90"));
+    }
+
+    // The municipality list keeps a current row when no municipality is chosen.
+    void noMunicipalityChosenPrintsNoName()
+    {
+        TDMPrincipal &dm = *banco->dm;
+        dm.TB_Unidade_Federacao.open();
+        dm.TB_Cidade.open();
+        QVERIFY(dm.TB_Unidade_Federacao.locate("CO_UF", "SE"));
+        QVERIFY(!dm.TB_Cidade.isEmpty());
+        TFormRelModelo2 rel;
+        rel.mostraSelecao(selecao(0, QString()));
+        const QString pagina = fixture::paginas(imprime(rel.RelModelo)).value(0);
+        QVERIFY(temLinha(pagina, "^Estado :\\s+Sergipe\\s+Municipio :$"));
     }
 };
 

@@ -40,7 +40,7 @@ class TestRelRecAlocGastos : public QObject {
     QStringList imprime(const SelecaoRelatorio &s, QString *pdf = nullptr)
     {
         TFormRelRecAlocGastos rel(s);
-        rel.definePeriodo(s.nomeMesInicio, s.nomeMesFim);
+        rel.mostraSelecao(s);
         rel.RelModelo.setTimestamp(QDateTime(QDate(2002, 6, 3), QTime(9, 15, 42)));
         const QString path = dir.filePath(QString("%1.pdf").arg(QTest::currentDataTag()));
         if (pdf)

@@ -103,7 +103,7 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
         return 1;
     }
     const std::unique_ptr<TFormRelModelo2> rel = r.cria(selecao);
-    rel->definePeriodo(selecao.nomeMesInicio, selecao.nomeMesFim);
+    rel->mostraSelecao(selecao);
     if (!rel->RelModelo.hasPages()) {
         out << "Nada a imprimir na seleção: nenhum arquivo gravado\n";
         return 0;
