@@ -70,6 +70,19 @@ Field &Field::setLookup(Dataset *lookup, const QString &lookupKey, const QString
     return *this;
 }
 
+Field &Field::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    return *this;
+}
+
+Qt::Alignment Field::alignment() const
+{
+    if (m_alignment)
+        return m_alignment;
+    return isNumeric() ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 int Field::displayWidth() const
 {
     if (m_displayWidth > 0)

@@ -26,6 +26,8 @@ public:
     Field &setCurrency(bool currency);
     Field &setVisible(bool visible);
     Field &setCalculated();
+    // How grids align the value; by default numbers right, the rest left.
+    Field &setAlignment(Qt::Alignment alignment);
     // The value is the lookup dataset's resultField in the row whose lookupKey equals this
     // record's keyField.
     Field &setLookup(Dataset *lookup, const QString &lookupKey, const QString &resultField,
@@ -41,6 +43,7 @@ public:
     int displayWidth() const;
     bool isVisible() const { return m_visible; }
     bool isNumeric() const;
+    Qt::Alignment alignment() const;
     Dataset *dataset() const { return m_dataset; }
     Dataset *lookupDataset() const { return m_lookupDataset; }
     const QString &lookupKeyField() const { return m_lookupKey; }
@@ -83,6 +86,7 @@ private:
     QString m_label;
     QString m_format;
     int m_displayWidth = 0;
+    Qt::Alignment m_alignment;
     bool m_currency = false;
     bool m_visible = true;
     Dataset *m_lookupDataset = nullptr;

@@ -203,6 +203,7 @@ void TDBLookupComboBox::setListField(const QString &name)
 void TDBLookupComboBox::fillList()
 {
     const QSignalBlocker blocker(this);
+    const QVariant chosen = keyValue();
     clear();
     Dataset *list = m_list ? m_list->dataset() : nullptr;
     const Field *key = list ? list->findField(m_keyField) : nullptr;
@@ -211,12 +212,18 @@ void TDBLookupComboBox::fillList()
         for (int row = 0; row < list->recordCount(); ++row)
             addItem(shown->format(list->value(row, shown->index())),
                     list->value(row, key->index()));
-    load();
+    // A plain list keeps its choice while the choice is still listed.
+    if (m_link.dataField().isEmpty())
+        setKeyValue(chosen);
+    else
+        load();
 }
 
 void TDBLookupComboBox::load()
 {
     const Field *f = field();
+    if (m_link.dataField().isEmpty())
+        return;
     const QSignalBlocker blocker(this);
     int index = -1;
     if (hasRecord(f) && !f->isNull())
@@ -228,13 +235,41 @@ void TDBLookupComboBox::load()
 
 void TDBLookupComboBox::choose(int index)
 {
-    Field *f = field();
-    if (!f || !m_link.isEditing() || index < 0)
+    if (index < 0)
         return;
     const QVariant key = itemData(index);
-    m_link.write([&] { f->setValue(key); });
+    if (Field *f = field(); f && m_link.isEditing())
+        m_link.write([&] { f->setValue(key); });
+    else if (!m_link.dataField().isEmpty())
+        return;
     if (m_list && m_list->dataset())
         m_list->dataset()->locate(m_keyField, key);
+}
+
+QVariant TDBLookupComboBox::keyValue() const
+{
+    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+}
+
+void TDBLookupComboBox::setKeyValue(const QVariant &key)
+{
+    int index = -1;
+    for (int i = 0; i < count() && index < 0; ++i)
+        if (itemData(i) == key)
+            index = i;
+    setCurrentIndex(index);
+}
+
+void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Delete && event->key() != Qt::Key_Backspace) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (Field *f = field(); f && m_link.isEditing())
+        m_link.write([&] { f->clear(); });
+    else if (m_link.dataField().isEmpty())
+        setCurrentIndex(-1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,7 +97,8 @@ private:
 };
 
 // A pick-only list of another data source's rows: shows listField, stores keyField.
-// Choosing an entry also makes it the list's current row.
+// Choosing an entry also makes it the list's current row. Without a data field it is a plain
+// list whose choice is keyValue(). Delete or Backspace empties the choice.
 class TDBLookupComboBox : public QComboBox, public DataAware {
     Q_OBJECT
 
@@ -106,6 +107,11 @@ public:
     void setListSource(DataSource *source);
     void setKeyField(const QString &name);
     void setListField(const QString &name);
+    QVariant keyValue() const;
+    void setKeyValue(const QVariant &key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fillList();

@@ -74,8 +74,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return f->format(dataset()->value(index.row(), f->index()));
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter
-                                   | (f->isNumeric() ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | f->alignment());
     return {};
 }
 
