@@ -4,6 +4,8 @@
 #include "framework/FormAtivo.h"
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
+#include "exchange/uControleEnvio.h"
+#include "followup/uExecucaoMunicipal.h"
 #include "framework/Mensagem.h"
 #include "masterdata/uFormasPactuacao.h"
 #include "masterdata/uParametros.h"
@@ -220,6 +222,7 @@ void TfrmPrincipal::FormCreate()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     connectWindow<TfrmFormasPactuacao>(QStringLiteral("FormasdePactuao1"));
     connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
+    connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
@@ -279,7 +282,7 @@ void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
 
 void TfrmPrincipal::Municipal1Click()
 {
-    abreComParametros(janelaIndisponivel);
+    abreComParametros([this] { abreJanela<TfrmExecucaoMunicipal>(this); });
 }
 
 void TfrmPrincipal::ConsultaAcompanhamento1Click()
