@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "framework/Mensagem.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -17,17 +18,25 @@ JanelaIntercambio::JanelaIntercambio(const QString &caption, QWidget *parent)
     auto *barra = new QHBoxLayout(m_barra);
     barra->setContentsMargins(0, 0, 0, 0);
     barra->addStretch();
-    BbtSair
-        = botao(QStringLiteral("BbtSair"), QStringLiteral("&Sair (F10)"), QStringLiteral("Sair"));
+    BbtSair = botao(QStringLiteral("BbtSair"), QStringLiteral("&Sair (F10)"),
+                    QStringLiteral("Sair"), QStyle::SP_DialogCloseButton);
     connect(BbtSair, &QToolButton::clicked, this, &QDialog::reject);
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_barra);
+    layout->addWidget(rule);
     layout->addLayout(m_corpo);
+    setMinimumWidth(420);
 }
 
-QToolButton *JanelaIntercambio::botao(const QString &name, const QString &text, const QString &hint)
+QToolButton *JanelaIntercambio::botao(const QString &name, const QString &text, const QString &hint,
+                                      QStyle::StandardPixmap icon)
 {
     auto *button = new QToolButton(m_barra);
+    button->setIcon(style()->standardIcon(icon));
+    button->setMinimumWidth(80);
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(hint);
@@ -38,9 +47,10 @@ QToolButton *JanelaIntercambio::botao(const QString &name, const QString &text, 
     return button;
 }
 
-QToolButton *JanelaIntercambio::acao(const QString &name, const QString &text)
+QToolButton *JanelaIntercambio::acao(const QString &name, const QString &text,
+                                     QStyle::StandardPixmap icon)
 {
-    m_acao = botao(name, text, QStringLiteral("Pesquisar"));
+    m_acao = botao(name, text, QStringLiteral("Pesquisar"), icon);
     m_acao->setEnabled(false);
     return m_acao;
 }

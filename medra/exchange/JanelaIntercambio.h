@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStyle>
 
 #include <functional>
 
@@ -19,7 +20,7 @@ public:
 protected:
     JanelaIntercambio(const QString &caption, QWidget *parent);
     // The action button, disabled until something is checked.
-    QToolButton *acao(const QString &name, const QString &text);
+    QToolButton *acao(const QString &name, const QString &text, QStyle::StandardPixmap icon);
     // Where the window lays out its controls.
     QVBoxLayout *corpo() const { return m_corpo; }
     void keyPressEvent(QKeyEvent *event) override;
@@ -30,7 +31,8 @@ protected:
     static void desmarcaTodos(QListWidget *list);
 
 private:
-    QToolButton *botao(const QString &name, const QString &text, const QString &hint);
+    QToolButton *botao(const QString &name, const QString &text, const QString &hint,
+                       QStyle::StandardPixmap icon);
 
     QWidget *m_barra;
     QVBoxLayout *m_corpo;

@@ -13,7 +13,8 @@
 TFrmExportaDados::TFrmExportaDados(Database &db, const QString &diretorio, QWidget *parent)
     : JanelaIntercambio(QStringLiteral("Exporta Dados"), parent), m_db(db), m_diretorio(diretorio)
 {
-    BbtGera = acao(QStringLiteral("BbtGera"), QStringLiteral("&Gera (F7)"));
+    BbtGera = acao(QStringLiteral("BbtGera"), QStringLiteral("&Gera (F7)"),
+                   QStyle::SP_DialogSaveButton);
     LblMunicipio = new QLabel(QStringLiteral("Município :"), this);
     LblMunicipio->setObjectName(QStringLiteral("LblMunicipio"));
     Label1 = new QLabel(QStringLiteral("Mes de Competência"), this);

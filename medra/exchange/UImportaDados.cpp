@@ -13,7 +13,8 @@
 TFrmImportaDados::TFrmImportaDados(Database &db, const QString &diretorio, QWidget *parent)
     : JanelaIntercambio(QStringLiteral("Importa Dados"), parent), m_db(db)
 {
-    BbtImporta = acao(QStringLiteral("BbtImporta"), QStringLiteral("&Importa (F7)"));
+    BbtImporta = acao(QStringLiteral("BbtImporta"), QStringLiteral("&Importa (F7)"),
+                      QStyle::SP_DialogOpenButton);
     Label2 = new QLabel(QStringLiteral("Localização dos arquivos :"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     LblDir = new QLabel(this);
