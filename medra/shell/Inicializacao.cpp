@@ -4,6 +4,9 @@
 #include "data/Schema.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
+#include "reports/UFormSelecaoModelo.h"
+#include "reports/URelModelo.h"
+#include "reports/URelModelo2.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,5 +24,17 @@ bool conectaBanco(TDMPrincipal &dm, const ConnectionSettings &settings)
     } catch (const DbError &e) {
         Mensagem::falha(e.message());
         return false;
+    }
+}
+
+void criaJanelasDeRelatorio(QWidget *owner)
+{
+    try {
+        FormRelModelo = new TFormRelModelo(QPageLayout::Portrait, owner);
+        FormSelecaoModelo = new TFormSelecaoModelo(owner);
+        FormRelModelo2 = new TFormRelModelo2(QPageLayout::Portrait, owner);
+    } catch (const DbError &) {
+        // Without a database the bases have no header to read; the failed connection was
+        // already reported and every report then reports its own error.
     }
 }

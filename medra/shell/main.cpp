@@ -44,5 +44,6 @@ int main(int argc, char **argv)
     // Without a window manager "maximised" alone keeps the size hint.
     frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     frmPrincipal->showMaximized();
+    criaJanelasDeRelatorio(frmPrincipal);
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "exchange/UImportaDados.h"
 #include "exchange/uControleEnvio.h"
 #include "followup/uExecucaoMunicipal.h"
+#include "reports/USelRecAlocGastos.h"
 #include "framework/Mensagem.h"
 #include "masterdata/uFormasPactuacao.h"
 #include "masterdata/uParametros.h"
@@ -223,6 +224,7 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TfrmFormasPactuacao>(QStringLiteral("FormasdePactuao1"));
     connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
     connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
+    connectWindow<TFormSelRecAlocGastos>(QStringLiteral("RecursosAlocadosxRecursosGastos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
