@@ -69,17 +69,6 @@ QList<LinhaMes> leMeses(Database &db, const ChaveMes &instalacao, const QString 
     return linhas;
 }
 
-std::optional<ValoresMovimento> leMes(Database &db, const ChaveMes &chave)
-{
-    std::optional<ValoresMovimento> valores;
-    consulta(db,
-             QStringLiteral("Select * from tb_movimento_municipio\n"
-                            "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf \n"
-                            "and co_cidade = :co_cidade and nu_mes_compet = :nu_mes_compet"),
-             chave.params(), [&](const Statement &row) { valores = leValores(row); });
-    return valores;
-}
-
 bool saldoInicialExiste(Database &db, const ChaveMes &instalacao)
 {
     bool existe = false;
@@ -142,7 +131,42 @@ double ValoresMovimento::saldoAtual() const
 
 double ValoresMovimento::saldoSeguinte() const
 {
-    return saldoAnterior + federal + estadual + municipal + medicamentos - gastos;
+    return totalSemRendimentos() - gastos;
+}
+
+double ValoresMovimento::totalSemRendimentos() const
+{
+    return saldoAnterior + federal + estadual + municipal + medicamentos;
+}
+
+double ValoresMovimento::saldoAtualSemRendimentos() const
+{
+    return duasCasas(totalSemRendimentos()) - gastos;
+}
+
+std::optional<ValoresMovimento> leMes(Database &db, const ChaveMes &chave)
+{
+    std::optional<ValoresMovimento> valores;
+    consulta(db,
+             QStringLiteral("Select * from tb_movimento_municipio\n"
+                            "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf \n"
+                            "and co_cidade = :co_cidade and nu_mes_compet = :nu_mes_compet"),
+             chave.params(), [&](const Statement &row) { valores = leValores(row); });
+    return valores;
+}
+
+QList<int> mesesRegistrados(Database &db, const ChaveMes &instalacao)
+{
+    QList<int> meses;
+    consulta(db,
+             QStringLiteral("select cast(nu_mes_compet as float) nu_mes_compet "
+                            "from tb_movimento_municipio "
+                            "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf "
+                            "and co_cidade = :co_cidade "
+                            "order by NU_ANO_COMPET, 1"),
+             instalacao.params(),
+             [&](const Statement &row) { meses << int(row.value(0).toDouble()); });
+    return meses;
 }
 
 Identificacao NovaIdentificacao(Database &db, const ChaveMes &instalacao)

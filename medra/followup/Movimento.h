@@ -46,6 +46,9 @@ struct ValoresMovimento {
     double saldoAtual() const;
     // The balance the next month starts with: the income does not count.
     double saldoSeguinte() const;
+    // "Total (+)" and "Saldo Atual (=)" of the follow-up query, which leave the income out.
+    double totalSemRendimentos() const;
+    double saldoAtualSemRendimentos() const;
 };
 
 // What a new identification offers.
@@ -58,6 +61,11 @@ struct Identificacao {
 };
 
 Identificacao NovaIdentificacao(Database &db, const ChaveMes &instalacao);
+
+// The month row, if there is one.
+std::optional<ValoresMovimento> leMes(Database &db, const ChaveMes &chave);
+// The months of the installation that have a row, in any state, in month order.
+QList<int> mesesRegistrados(Database &db, const ChaveMes &instalacao);
 
 // The year has exactly one month row and it is open: its opening balance may still change.
 bool primeiroMesEmAberto(Database &db, const ChaveMes &instalacao);

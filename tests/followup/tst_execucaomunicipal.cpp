@@ -1,9 +1,6 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "FollowupFixture.h"
 
-#include "data/UDMPrincipal.h"
 #include "followup/uExecucaoMunicipal.h"
-#include "framework/FormAtivo.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -17,54 +14,16 @@
 
 namespace {
 
-const int aracaju = 2800308;
 const QString empresa = QStringLiteral("11222333000181");
 const QString secretaria = QStringLiteral("44555666000181");
 
 } // namespace
 
-class TestExecucaoMunicipal : public QObject {
+class TestExecucaoMunicipal : public QObject, public FollowupFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_files;
     std::unique_ptr<TfrmExecucaoMunicipal> w;
-    std::unique_ptr<MessageRecorder> m_messages;
-    int m_minimo = 0; // a medicine of the state's list in the minimum list
-    int m_outro = 0; // one outside it
-
-    Database &db() { return DMPrincipal->IBDatabaseGeral; }
-
-    QVariant valor(const QString &sql)
-    {
-        Transaction tx(db(), Transaction::ReadOnly);
-        Statement st(db(), sql);
-        st.execute(tx);
-        return st.next() ? st.value(0) : QVariant();
-    }
-
-    void parametro(int cidade)
-    {
-        db().execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, "
-                     "CO_CIDADE) values ('MEDRA', '2003', 'SE', :C)",
-                     {{"C", cidade}});
-    }
-
-    void mes(int numero, const QString &situacao, double saldo = 0, int cidade = aracaju)
-    {
-        db().execute(
-            "insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
-            "NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_ALOC_FEDERAL, VL_ALOC_ESTADUAL, "
-            "VL_ALOC_MUNICIPAL, VL_ALOC_MED, VL_REC_GASTOS, VL_RENDIMENTOS_APLICADOS, "
-            "SITUACAO) values ('2003', 'SE', :C, :M, :S, 1000, 0, 0, 0, 0, 0, :SIT)",
-            {{"C", cidade}, {"M", QString::number(numero)}, {"S", saldo}, {"SIT", situacao}});
-    }
-
-    void saldoInicial(int cidade = aracaju)
-    {
-        db().execute("insert into TB_SALDO_INICIAL_MUNICIPIO values ('2003', 'SE', :C, 0, '1')",
-                     {{"C", cidade}});
-    }
 
     void abre()
     {
@@ -162,35 +121,12 @@ private:
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    void init()
-    {
-        m_files = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_files->settings());
-        m_messages = std::make_unique<MessageRecorder>();
-        parametro(aracaju);
-        db().execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
-                     "CO_FORMA_PACTUACAO) values ('2003', 'SE', :C, '2')",
-                     {{"C", aracaju}});
-        db().execute("insert into TB_TOTAL_INCENTIVO_ANUAL values ('2003', 'SE', :C, 1200, 600, "
-                     "2400)",
-                     {{"C", aracaju}});
-        const QString lista = "select min(E.CO_SEQ_MEDICAMENTO) from TB_ELENCO_MINIMO E join "
-                              "RL_ELENCOMINIMO_UF R on R.CO_MEDICAMENTO = E.CO_SEQ_MEDICAMENTO "
-                              "where R.CO_UF = 'SE' and E.ST_ELENCO_MINIMO = ";
-        m_minimo = valor(lista + "'S'").toInt();
-        m_outro = valor(lista + "'N'").toInt();
-        QVERIFY(m_minimo > 0 && m_outro > 0);
-    }
+    void init() { setUp(); }
 
     void cleanup()
     {
         w.reset();
-        FormAtivo = nullptr;
-        m_messages.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_files.reset();
+        tearDown();
     }
 
     void monthEnteredClosedAndNextProposed()

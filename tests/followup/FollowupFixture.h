@@ -1,0 +1,109 @@
+#pragma once
+
+#include "MessageRecorder.h"
+#include "TestDatabase.h"
+
+#include "data/UDMPrincipal.h"
+#include "framework/FormAtivo.h"
+
+#include <QtTest>
+
+#include <memory>
+
+// A fresh database of the follow-up window tests: Aracaju's installation of 2003 with its
+// pactuation and annual incentive, and two medicines of the state's list, one of the minimum
+// list and one outside it.
+class FollowupFixture {
+public:
+    static constexpr int aracaju = 2800308;
+
+    std::unique_ptr<TestDatabase> m_files;
+    std::unique_ptr<MessageRecorder> m_messages;
+    int m_minimo = 0;
+    int m_outro = 0;
+
+    Database &db() { return DMPrincipal->IBDatabaseGeral; }
+
+    void setUp()
+    {
+        m_files = std::make_unique<TestDatabase>();
+        DMPrincipal = new TDMPrincipal;
+        DMPrincipal->DataModuleCreate(m_files->settings());
+        m_messages = std::make_unique<MessageRecorder>();
+        db().execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, "
+                     "CO_CIDADE) values ('MEDRA', '2003', 'SE', :C)",
+                     {{"C", aracaju}});
+        db().execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "CO_FORMA_PACTUACAO) values ('2003', 'SE', :C, '2')",
+                     {{"C", aracaju}});
+        db().execute("insert into TB_TOTAL_INCENTIVO_ANUAL values ('2003', 'SE', :C, 1200, 600, "
+                     "2400)",
+                     {{"C", aracaju}});
+        const QString lista = "select min(E.CO_SEQ_MEDICAMENTO) from TB_ELENCO_MINIMO E join "
+                              "RL_ELENCOMINIMO_UF R on R.CO_MEDICAMENTO = E.CO_SEQ_MEDICAMENTO "
+                              "where R.CO_UF = 'SE' and E.ST_ELENCO_MINIMO = ";
+        m_minimo = valor(lista + "'S'").toInt();
+        m_outro = valor(lista + "'N'").toInt();
+        QVERIFY(m_minimo > 0 && m_outro > 0);
+    }
+
+    void tearDown()
+    {
+        FormAtivo = nullptr;
+        m_messages.reset();
+        delete DMPrincipal;
+        DMPrincipal = nullptr;
+        m_files.reset();
+    }
+
+    QVariant valor(const QString &sql)
+    {
+        Transaction tx(db(), Transaction::ReadOnly);
+        Statement st(db(), sql);
+        st.execute(tx);
+        return st.next() ? st.value(0) : QVariant();
+    }
+
+    // A month row with 1000 allocated by the federal treasury and nothing else.
+    void mes(int numero, const QString &situacao, double saldo = 0, int cidade = aracaju,
+             const QString &ano = QStringLiteral("2003"))
+    {
+        db().execute("insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_ALOC_FEDERAL, VL_ALOC_ESTADUAL, "
+                     "VL_ALOC_MUNICIPAL, VL_ALOC_MED, VL_REC_GASTOS, VL_RENDIMENTOS_APLICADOS, "
+                     "SITUACAO) values (:A, 'SE', :C, :M, :S, 1000, 0, 0, 0, 0, 0, :SIT)",
+                     {{"A", ano},
+                      {"C", cidade},
+                      {"M", QString::number(numero)},
+                      {"S", saldo},
+                      {"SIT", situacao}});
+    }
+
+    void saldoInicial(int cidade = aracaju)
+    {
+        db().execute("insert into TB_SALDO_INICIAL_MUNICIPIO values ('2003', 'SE', :C, 0, '1')",
+                     {{"C", cidade}});
+    }
+
+    void linhaExecucao(int mes, int medicamento, double total)
+    {
+        db().execute(
+            "insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+            "NU_MES_COMPET, CO_SEQ_MEDICAMENTO, QT_MEDICAMENTO, VL_UNITARIO, VL_TOTAL, "
+            "ST_ORIGEM) values ('2003', 'SE', :C, :M, :MED, 1, :T, :T, 'M')",
+            {{"C", aracaju}, {"M", QString::number(mes)}, {"MED", medicamento}, {"T", total}});
+    }
+
+    void linhaComprovacao(int mes, const QString &tipo, const QString &numero, double valorDoc)
+    {
+        db().execute("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, "
+                     "ST_TIPO_FAVORECIDO, VL_DOC) values ('2003', 'SE', :C, :M, :T, "
+                     "'11222333000181', :N, '1', :V)",
+                     {{"C", aracaju},
+                      {"M", QString::number(mes)},
+                      {"T", tipo},
+                      {"N", numero},
+                      {"V", valorDoc}});
+    }
+};
