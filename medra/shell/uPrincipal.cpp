@@ -5,6 +5,7 @@
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
 #include "exchange/uControleEnvio.h"
+#include "followup/uConsultaExecucaoMunicipal.h"
 #include "followup/uExecucaoMunicipal.h"
 #include "reports/USelRecAlocGastos.h"
 #include "framework/Mensagem.h"
@@ -41,11 +42,6 @@ template<class Window>
 void abreJanela(QWidget *owner)
 {
     abreJanela(new Window(owner));
-}
-
-void janelaIndisponivel()
-{
-    Mensagem::informa(QStringLiteral("Esta janela ainda não está disponível nesta versão."));
 }
 
 const QString tituloProduto =
@@ -289,7 +285,7 @@ void TfrmPrincipal::Municipal1Click()
 
 void TfrmPrincipal::ConsultaAcompanhamento1Click()
 {
-    abreComParametros(janelaIndisponivel);
+    abreComParametros([this] { abreJanela<TfrmConsultaExecucaoMunicipal>(this); });
 }
 
 template<class Window>
