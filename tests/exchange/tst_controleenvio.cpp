@@ -1,5 +1,4 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "exchange/uControleEnvio.h"
@@ -15,8 +14,7 @@ class TestControleEnvio : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<MessageRecorder> messages;
+    ProgramFixture program;
     std::unique_ptr<TfrmControleEnvio> window;
 
     void parametros(int cidade)
@@ -68,10 +66,7 @@ private Q_SLOTS:
 
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(tdb->settings());
-        messages = std::make_unique<MessageRecorder>();
+        program.setUp();
         const QDate fechado(2002, 2, 5), enviado(2002, 2, 20);
         mes(2800308, 10, "2", QDate(2002, 11, 3));
         mes(2800308, 2, "3", fechado, enviado);
@@ -84,11 +79,7 @@ private Q_SLOTS:
     void cleanup()
     {
         window.reset();
-        FormAtivo = nullptr;
-        messages.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        tdb.reset();
+        program.tearDown();
     }
 
     void municipalInstallationOpensFilled()
@@ -127,7 +118,7 @@ private Q_SLOTS:
         w.LookUpUF->setFocus();
         key(Qt::Key_Delete);
         key(Qt::Key_F7);
-        QCOMPARE(messages->texts(), QStringList{"Informe a UF para Consulta"});
+        QCOMPARE(program.m_messages->texts(), QStringList{"Informe a UF para Consulta"});
         QCOMPARE(QApplication::focusWidget(), w.LookUpUF);
     }
 
@@ -138,7 +129,7 @@ private Q_SLOTS:
         for (int k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6})
             key(k);
         QVERIFY(!DMPrincipal->TB_Unidade_Federacao.isEditing());
-        QVERIFY(messages->texts().isEmpty());
+        QVERIFY(program.m_messages->texts().isEmpty());
         QVERIFY(w.isVisible());
     }
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/FormAtivo.h"
@@ -13,23 +12,16 @@
 // A fresh database of the follow-up window tests: Aracaju's installation of 2003 with its
 // pactuation and annual incentive, and two medicines of the state's list, one of the minimum
 // list and one outside it.
-class FollowupFixture {
+class FollowupFixture : public ProgramFixture {
 public:
     static constexpr int aracaju = 2800308;
 
-    std::unique_ptr<TestDatabase> m_files;
-    std::unique_ptr<MessageRecorder> m_messages;
     int m_minimo = 0;
     int m_outro = 0;
 
-    Database &db() { return DMPrincipal->IBDatabaseGeral; }
-
     void setUp()
     {
-        m_files = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_files->settings());
-        m_messages = std::make_unique<MessageRecorder>();
+        ProgramFixture::setUp();
         db().execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, "
                      "CO_CIDADE) values ('MEDRA', '2003', 'SE', :C)",
                      {{"C", aracaju}});
@@ -45,23 +37,6 @@ public:
         m_minimo = valor(lista + "'S'").toInt();
         m_outro = valor(lista + "'N'").toInt();
         QVERIFY(m_minimo > 0 && m_outro > 0);
-    }
-
-    void tearDown()
-    {
-        FormAtivo = nullptr;
-        m_messages.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_files.reset();
-    }
-
-    QVariant valor(const QString &sql)
-    {
-        Transaction tx(db(), Transaction::ReadOnly);
-        Statement st(db(), sql);
-        st.execute(tx);
-        return st.next() ? st.value(0) : QVariant();
     }
 
     // A month row with 1000 allocated by the federal treasury and nothing else.

@@ -1,5 +1,4 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
@@ -19,8 +18,7 @@ class TestParametros : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> tdb;
-    std::unique_ptr<MessageRecorder> messages;
+    ProgramFixture program;
     std::unique_ptr<TfrmParametros> window;
 
     QVariantList row()
@@ -79,20 +77,13 @@ private Q_SLOTS:
 
     void init()
     {
-        tdb = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(tdb->settings());
-        messages = std::make_unique<MessageRecorder>();
+        program.setUp();
     }
 
     void cleanup()
     {
         window.reset();
-        FormAtivo = nullptr;
-        messages.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        tdb.reset();
+        program.tearDown();
     }
 
     void novoOnEmptyTableShowsDefaults()
@@ -112,7 +103,7 @@ private Q_SLOTS:
         TfrmParametros &w = open();
         key(Qt::Key_F2);
         key(Qt::Key_F5);
-        QCOMPARE(messages->texts(), QStringList{"Informe o Ano de Competência"});
+        QCOMPARE(program.m_messages->texts(), QStringList{"Informe o Ano de Competência"});
         QVERIFY(DMPrincipal->TB_Parametro_TOLVE.isEditing());
         QVERIFY(row().isEmpty());
         Q_UNUSED(w)
@@ -124,7 +115,7 @@ private Q_SLOTS:
         key(Qt::Key_F2);
         choose(w.DBBoxAno, "2003");
         choose(w.DBBoxEstado, "SE");
-        messages->answer({true});
+        program.m_messages->answer({true});
         key(Qt::Key_F5);
         QCOMPARE(row(), (QVariantList{"MEDRA", "2003", "SE", 0, "SECRETARIA DE ESTADO DA SAÚDE", 1}));
         QVERIFY(!DMPrincipal->TB_Parametro_TOLVE.isEditing() || !w.isVisible());
@@ -144,7 +135,7 @@ private Q_SLOTS:
             listed << w.DBBoxMunicipio->itemText(i);
         QCOMPARE(listed, (QStringList{"Aracaju", "Aracaju", "Nossa Senhora do Socorro"}));
         choose(w.DBBoxMunicipio, "Nossa");
-        messages->answer({true});
+        program.m_messages->answer({true});
         key(Qt::Key_F5);
         QCOMPARE(row().value(3), QVariant(2804805));
     }
@@ -188,7 +179,7 @@ private Q_SLOTS:
             choose(w->DBBoxAno, "2001");
             choose(w->DBBoxEstado, "SE");
             choose(w->DBBoxMunicipio, "Aracaju");
-            messages->answer({true});
+            program.m_messages->answer({true});
             key(Qt::Key_F5);
             key(Qt::Key_F10);
         });

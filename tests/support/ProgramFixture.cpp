@@ -1,0 +1,35 @@
+#include "ProgramFixture.h"
+
+#include "data/UDMPrincipal.h"
+#include "framework/FormAtivo.h"
+
+void ProgramFixture::setUp()
+{
+    m_files = std::make_unique<TestDatabase>();
+    DMPrincipal = new TDMPrincipal;
+    DMPrincipal->DataModuleCreate(m_files->settings());
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void ProgramFixture::tearDown()
+{
+    FormAtivo = nullptr;
+    m_messages.reset();
+    delete DMPrincipal;
+    DMPrincipal = nullptr;
+    m_files.reset();
+}
+
+Database &ProgramFixture::db()
+{
+    return DMPrincipal->IBDatabaseGeral;
+}
+
+QVariant ProgramFixture::valor(const QString &sql, const QVariantMap &params)
+{
+    Transaction tx(db(), Transaction::ReadOnly);
+    Statement st(db(), sql);
+    st.bindAll(params);
+    st.execute(tx);
+    return st.next() ? st.value(0) : QVariant();
+}
