@@ -57,8 +57,6 @@ TfrmExecucaoMunicipal::TfrmExecucaoMunicipal(QWidget *parent)
     for (QDoubleSpinBox *box : caixasDigitaveis())
         connect(box, &QDoubleSpinBox::valueChanged, this,
                 [this, box] { executa([this, box] { EdtSaldoAnteriorChange(box); }); });
-    for (TDBEdit *edit : {DBEdit2, DBEdit1, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7})
-        edit->installEventFilter(this);
     defineExecucaoFisica();
     defineFonteComprovacao();
     executa([this] { FormCreate(); });
@@ -466,6 +464,7 @@ void TfrmExecucaoMunicipal::DBTipoDocumentoChange()
     }
 }
 
+// The edit window already sees every event of the program, leaving a box included.
 bool TfrmExecucaoMunicipal::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut

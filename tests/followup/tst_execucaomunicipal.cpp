@@ -430,6 +430,16 @@ private Q_SLOTS:
         QCOMPARE(valor("select count(*) from TB_FONTE_COMPROVACAO_MUNICIPIO").toInt(), 1);
     }
 
+    // Leaving a box is checked once: one message, not one per event filter.
+    void leavingABoxWarnsOnce()
+    {
+        mesAberto();
+        novaLinha(3);
+        digita(w->DBEdit4, "00000000000000");
+        w->DBEdit5->setFocus();
+        QCOMPARE(m_messages->texts(), QStringList{"identificação Inválida"});
+    }
+
     void closingAFinishedMonthIsRefused()
     {
         // Without an opening balance every month is offered, the exported one too.
