@@ -104,7 +104,10 @@ bool TDBEdit::commitText()
 {
     if (!m_pending)
         return true;
-    Mensagem::erro(QStringLiteral("'%1' não é um valor válido").arg(text()));
+    const FieldType type = field()->type();
+    Mensagem::erro(type == FieldType::Date || type == FieldType::DateTime
+                       ? QStringLiteral("Data inválida.")
+                       : QStringLiteral("Valor inválido."));
     setFocus();
     return false;
 }

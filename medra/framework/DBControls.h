@@ -65,7 +65,8 @@ protected:
     FieldDataLink m_link;
 };
 
-// A one-line edit of a field; letters are refused in numeric fields.
+// A one-line edit of a field; letters are refused in numeric fields. Typed text that cannot
+// be read is reported as "Data inválida." for a date and "Valor inválido." for a number.
 class TDBEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 

@@ -2,7 +2,11 @@
 
 #include "data/Dataset.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) { }
 
@@ -99,6 +103,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        updateGeometry();
         sizeColumns();
         followRecord();
     });
@@ -123,14 +128,91 @@ void TDBGrid::resetColumns()
     m_model->resetColumns();
 }
 
-void TDBGrid::sizeColumns()
+// The widest text a field shows: its display width in characters as wide as a digit, which
+// is wider than the font's average; numbers and dates also by a formatted value with every
+// digit used, so they are never cut.
+int TDBGrid::textWidth(const Field *field) const
 {
-    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    const QFontMetrics metrics = fontMetrics();
+    const int text = metrics.horizontalAdvance(QLatin1Char('0')) * field->displayWidth();
+    QVariant widest;
+    switch (field->type()) {
+    case FieldType::Float:
+        widest = -999999999.99;
+        break;
+    case FieldType::Date:
+    case FieldType::DateTime:
+        widest = QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58));
+        break;
+    default:
+        break;
+    }
+    return qMax(text, metrics.horizontalAdvance(field->format(widest)));
+}
+
+// Each column as wide as its field's display width and its title (natural); a text column may
+// give way down to a short text's width (least), numbers and dates never do.
+TDBGrid::Widths TDBGrid::columnWidths() const
+{
+    // The cell's text margins and grid line, as the style draws them.
+    const int margin
+        = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const int shortText = fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))) + margin;
+    Widths widths;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const Field *f = m_model->fieldAt(c);
-        const int text = fontMetrics().averageCharWidth() * qBound(4, f->displayWidth(), 50);
-        setColumnWidth(c, qMax(text, metrics.horizontalAdvance(f->displayLabel())) + 16);
+        const int title = horizontalHeader()->sectionSizeHint(c);
+        const int natural = qMax(textWidth(f) + margin, title);
+        widths.natural << natural;
+        widths.least << (f->type() == FieldType::String ? qMin(natural, qMax(shortText, title))
+                                                        : natural);
     }
+    return widths;
+}
+
+// Where the grid is too narrow, long texts give way so that the other columns stay in sight;
+// room left over goes to the last column.
+void TDBGrid::sizeColumns()
+{
+    auto [widths, least] = columnWidths();
+    if (widths.isEmpty())
+        return;
+    int spare = viewport()->width();
+    int yielding = 0;
+    for (int c = 0; c < widths.size(); ++c) {
+        spare -= widths[c];
+        yielding += widths[c] - least[c];
+    }
+    if (spare < 0 && yielding > 0) {
+        const int cut = qMin(-spare, yielding);
+        for (int c = 0; c < widths.size(); ++c) {
+            const int share = ((widths[c] - least[c]) * cut + yielding - 1) / yielding;
+            widths[c] -= share;
+            spare += share;
+        }
+    }
+    if (spare > 0)
+        widths.last() += spare;
+    for (int c = 0; c < widths.size(); ++c)
+        setColumnWidth(c, widths[c]);
+}
+
+// Room for every column at its least width, so that a window lays out a grid whose numbers and
+// dates are all in sight.
+QSize TDBGrid::minimumSizeHint() const
+{
+    int width
+        = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
+    for (int w : columnWidths().least)
+        width += w;
+    return QTableView::minimumSizeHint().expandedTo(QSize(width, 0));
+}
+
+bool TDBGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        sizeColumns();
+    return QTableView::viewportEvent(event);
 }
 
 void TDBGrid::followRecord()

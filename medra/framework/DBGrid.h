@@ -48,12 +48,20 @@ public:
     // The field of the current column; null without one.
     Field *selectedField() const;
     void resetColumns();
+    QSize minimumSizeHint() const override;
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void followRecord();
+    struct Widths {
+        QList<int> natural;
+        QList<int> least;
+    };
+    Widths columnWidths() const;
+    int textWidth(const Field *field) const;
     void sizeColumns();
 
     DatasetModel *m_model;

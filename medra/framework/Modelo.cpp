@@ -86,7 +86,7 @@ QToolButton *TfrmModeloEdicao::botao(const QString &name, const QString &text, c
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setMinimumSize(80, 36);
+    button->setMinimumHeight(36);
     ToolBar1->layout()->addWidget(button);
     return button;
 }
@@ -135,6 +135,18 @@ void TfrmModeloEdicao::criaToolBar()
     liga(BbtGravar, &TfrmModeloEdicao::BbtGravarClick);
     liga(BbtCancelar, &TfrmModeloEdicao::BbtCancelarClick);
     liga(BbtPesquisar, &TfrmModeloEdicao::BbtPesquisarClick);
+}
+
+// Every button of the bar, also those a derived window added, as wide as the widest caption
+// needs and at least 80 pixels: no caption is cut and the bar looks even.
+void TfrmModeloEdicao::igualaBotoes()
+{
+    const QList<QToolButton *> buttons = ToolBar1->findChildren<QToolButton *>();
+    int width = 80;
+    for (const QToolButton *b : buttons)
+        width = qMax(width, b->sizeHint().width());
+    for (QToolButton *b : buttons)
+        b->setFixedWidth(width);
 }
 
 void TfrmModeloEdicao::liga(QToolButton *button, void (TfrmModeloEdicao::*handler)())
@@ -217,6 +229,7 @@ void TfrmModeloEdicao::showEvent(QShowEvent *event)
         return;
     executa([this] { FormShow(); });
     if (!m_dimensionado) {
+        igualaBotoes();
         adjustSize();
         setFixedSize(size());
         m_dimensionado = true;

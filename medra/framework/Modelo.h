@@ -95,6 +95,7 @@ private:
                        QStyle::StandardPixmap icon);
     QFrame *separador();
     void criaToolBar();
+    void igualaBotoes();
     void criaAreaEdicao();
     void mostraCamposOcultos(bool visible);
     bool entregaTextos();

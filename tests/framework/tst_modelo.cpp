@@ -399,6 +399,54 @@ private Q_SLOTS:
         QVERIFY(!m_window->EdtLivre->isEnabled());
     }
 
+    void toolBarCaptionsShownWhole()
+    {
+        abreElenco();
+        const QList<QToolButton *> buttons = m_window->ToolBar1->findChildren<QToolButton *>();
+        for (QToolButton *b : buttons) {
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            QCOMPARE(b->width(), buttons.first()->width());
+            QVERIFY(b->geometry().right() < m_window->ToolBar1->contentsRect().right());
+        }
+        QVERIFY(buttons.first()->width() >= 80);
+    }
+
+    void unreadableTextToldByFieldType_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount") << "VL_ALOC_FEDERAL"
+                                << "1,2,3"
+                                << "Valor inválido.";
+        QTest::newRow("date") << "DT_FECHAMENTO"
+                              << "31/02/2003"
+                              << "Data inválida.";
+    }
+
+    void unreadableTextToldByFieldType()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Dataset movimento(DMPrincipal->IBDatabaseGeral);
+        movimento.setSql({"select VL_ALOC_FEDERAL, DT_FECHAMENTO from TB_MOVIMENTO_MUNICIPIO"});
+        movimento.addField("VL_ALOC_FEDERAL", FieldType::Float);
+        movimento.addField("DT_FECHAMENTO", FieldType::Date);
+        abre(movimento, {field});
+        tecla(Qt::Key_F2);
+        TDBEdit *edit = m_window->edits.first();
+        QTest::keyClicks(edit, typed);
+        m_window->EdtLivre->setFocus();
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(), QStringList {message});
+        QCOMPARE(m_messages->messages().first().caption, QString("Erro"));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(movimento.state(), Dataset::Insert);
+        m_window.reset(); // before its dataset
+    }
+
     void nullStaysApartFromEmptyText()
     {
         abre(repasse(),
