@@ -77,7 +77,7 @@ void TfrmControleEnvio::criaPainel()
     DBGrid2 = new TDBGrid(pnlEdicao);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(&DsConsulta);
-    DBGrid2->setMinimumSize(640, 320);
+    DBGrid2->setMinimumHeight(320);
     layout->addWidget(DBGrid2, 1, 0, 1, 5);
 }
 
