@@ -230,6 +230,10 @@ void TfrmAcompanhamento::criaExecucaoFisica()
     DBEdit2->setMaxLength(9);
     DBEdit1 = dbEdit(QStringLiteral("DBEdit1"), QStringLiteral("VL_UNITARIO"));
     DBEdit3 = dbEdit(QStringLiteral("DBEdit3"), QStringLiteral("VL_TOTAL"));
+    // Wide enough for a unit price with its eight decimals and a total in the millions.
+    const QFontMetrics metrics = DBEdit1->fontMetrics();
+    DBEdit1->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00.000,00000000")) + 16);
+    DBEdit3->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000.000.000,00")) + 16);
     DBEdit3->setEnabled(false);
     cinza(DBEdit3, true);
     DBStOrigem = new TDBRadioGroup(page);
