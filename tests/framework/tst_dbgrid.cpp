@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/DBGrid.h"
@@ -9,11 +9,10 @@
 #include <memory>
 
 // Column widths of the data grid on a row of a long text, an amount and a date.
-class TestDBGrid : public QObject {
+class TestDBGrid : public QObject, private ProgramFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Dataset> m_ds;
     std::unique_ptr<DataSource> m_source;
 
@@ -22,9 +21,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_db->settings());
+        setUp();
         m_ds = std::make_unique<Dataset>(DMPrincipal->IBDatabaseGeral);
         m_ds->setSql({"select cast('Acetato de medroxiprogesterona 150 mg/mL injetável' as "
                       "varchar(80)) DS, cast(-987654321.25 as double precision) VL, "
@@ -41,9 +38,7 @@ private Q_SLOTS:
     {
         m_source.reset();
         m_ds.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_db.reset();
+        tearDown();
     }
 
     void amountsAndDatesNeverCut_data()

@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/DBGrid.h"
@@ -32,11 +32,10 @@ protected:
 } // namespace
 
 // The incremental search on the medicine list (ordered by description), driven by keys.
-class TestGridSearch : public QObject {
+class TestGridSearch : public QObject, private ProgramFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingGrid> m_grid;
     std::unique_ptr<TDBGridSearch> m_search;
     Dataset *ds() { return &DMPrincipal->Tb_Elenco_Minimo; }
@@ -72,9 +71,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_db->settings());
+        setUp();
         ds()->open();
         m_grid = std::make_unique<RecordingGrid>();
         m_grid->setDataSource(&DMPrincipal->dsTb_Elenco_Minimo);
@@ -92,9 +89,7 @@ private Q_SLOTS:
     {
         m_search.reset();
         m_grid.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_db.reset();
+        tearDown();
     }
 
     void prefixMovesToFirstMatch_data()

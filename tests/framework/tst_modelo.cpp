@@ -1,5 +1,4 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
@@ -47,12 +46,10 @@ QVariant selectOne(const QString &sql)
 } // namespace
 
 // The generic edit window on real tables, driven by keys.
-class TestModelo : public QObject {
+class TestModelo : public QObject, private ProgramFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<JanelaTeste> m_window;
 
     Dataset &elenco() { return DMPrincipal->Tb_Elenco_Minimo; }
@@ -95,20 +92,13 @@ private Q_SLOTS:
 
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_db->settings());
-        m_messages = std::make_unique<MessageRecorder>();
+        setUp();
     }
 
     void cleanup()
     {
         m_window.reset();
-        FormAtivo = nullptr;
-        m_messages.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_db.reset();
+        tearDown();
     }
 
     // Buttons Sair, Novo, Alterar, Apagar, Confirmar, Cancelar, Pesquisar.

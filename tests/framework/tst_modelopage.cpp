@@ -1,5 +1,4 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/FormAtivo.h"
@@ -41,11 +40,10 @@ public:
 
 } // namespace
 
-class TestModeloPage : public QObject {
+class TestModeloPage : public QObject, private ProgramFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<JanelaPaginada> m_window;
 
 private Q_SLOTS:
@@ -53,9 +51,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_db->settings());
+        setUp();
         m_window = std::make_unique<JanelaPaginada>();
         FormAtivo = m_window.get();
         m_window->show();
@@ -65,10 +61,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        FormAtivo = nullptr;
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_db.reset();
+        tearDown();
     }
 
     void reducedToolBar()

@@ -1,5 +1,4 @@
-#include "MessageRecorder.h"
-#include "TestDatabase.h"
+#include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
@@ -37,12 +36,10 @@ void tecla(int key)
 } // namespace
 
 // The two maintenance windows on their shared datasets, as the main window opens them.
-class TestFormasPactuacao : public QObject {
+class TestFormasPactuacao : public QObject, private ProgramFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<TfrmModeloEdicao> m_window;
 
     template<class Window> Window *abre()
@@ -69,20 +66,13 @@ private Q_SLOTS:
 
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        DMPrincipal = new TDMPrincipal;
-        DMPrincipal->DataModuleCreate(m_db->settings());
-        m_messages = std::make_unique<MessageRecorder>();
+        setUp();
     }
 
     void cleanup()
     {
         m_window.reset();
-        FormAtivo = nullptr;
-        m_messages.reset();
-        delete DMPrincipal;
-        DMPrincipal = nullptr;
-        m_db.reset();
+        tearDown();
     }
 
     void opensModallyAndClosesItsDataset()

@@ -11,8 +11,7 @@
 
 // The program as it stands after start on a fresh database: the data module connected and
 // the message boxes answered by a recorder. setUp in a test's init, tearDown in its cleanup.
-class ProgramFixture
-{
+class ProgramFixture {
 public:
     void setUp();
     void tearDown();
