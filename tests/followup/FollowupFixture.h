@@ -5,6 +5,9 @@
 #include "data/UDMPrincipal.h"
 #include "framework/FormAtivo.h"
 
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -80,5 +83,33 @@ public:
                       {"T", tipo},
                       {"N", numero},
                       {"V", valorDoc}});
+    }
+};
+
+// The fixture with one follow-up window of type Window, opened and driven as a user does.
+template<class Window>
+class FollowupWindowFixture : public FollowupFixture {
+public:
+    std::unique_ptr<Window> w;
+
+    void abre()
+    {
+        DMPrincipal->TB_Parametro_TOLVE.open();
+        w = std::make_unique<Window>();
+        FormAtivo = w.get();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void pagina(int indice)
+    {
+        QTabBar *bar = w->pgEdicao->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(indice).center());
+    }
+
+    void tecla(Qt::Key key)
+    {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+        QTest::keyClick(target, key);
     }
 };

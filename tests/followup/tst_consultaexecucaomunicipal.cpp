@@ -15,33 +15,10 @@
 
 #include <memory>
 
-class TestConsultaExecucaoMunicipal : public QObject, public FollowupFixture {
+class TestConsultaExecucaoMunicipal : public QObject, public FollowupWindowFixture<TfrmConsultaExecucaoMunicipal> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmConsultaExecucaoMunicipal> w;
-
-    void abre()
-    {
-        DMPrincipal->TB_Parametro_TOLVE.open();
-        w = std::make_unique<TfrmConsultaExecucaoMunicipal>();
-        FormAtivo = w.get();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-
-    void pagina(int indice)
-    {
-        QTabBar *bar = w->pgEdicao->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(indice).center());
-    }
-
-    void tecla(Qt::Key key)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
-        QTest::keyClick(target, key);
-    }
-
     void escolheMes(const QString &nome)
     {
         w->CBMes->setFocus();

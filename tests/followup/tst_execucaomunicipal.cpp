@@ -19,33 +19,10 @@ const QString secretaria = QStringLiteral("44555666000181");
 
 } // namespace
 
-class TestExecucaoMunicipal : public QObject, public FollowupFixture {
+class TestExecucaoMunicipal : public QObject, public FollowupWindowFixture<TfrmExecucaoMunicipal> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmExecucaoMunicipal> w;
-
-    void abre()
-    {
-        DMPrincipal->TB_Parametro_TOLVE.open();
-        w = std::make_unique<TfrmExecucaoMunicipal>();
-        FormAtivo = w.get();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-
-    void pagina(int indice)
-    {
-        QTabBar *bar = w->pgEdicao->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(indice).center());
-    }
-
-    void tecla(Qt::Key key)
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
-        QTest::keyClick(target, key);
-    }
-
     void digita(QWidget *box, const QString &text)
     {
         box->setFocus();
