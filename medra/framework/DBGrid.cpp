@@ -21,7 +21,10 @@ void DatasetModel::setDataSource(DataSource *source)
                       << connect(source, &DataSource::datasetChanged, this,
                                  &DatasetModel::resetColumns)
                       << connect(source, &DataSource::fieldChanged, this,
-                                 &DatasetModel::fieldChanged);
+                                 &DatasetModel::fieldChanged)
+                      // A window's members go before its child widgets: the columns must
+                      // not outlive the fields they point at.
+                      << connect(source, &QObject::destroyed, this, &DatasetModel::resetColumns);
     }
     resetColumns();
 }
@@ -33,7 +36,7 @@ Dataset *DatasetModel::dataset() const
 
 Field *DatasetModel::fieldAt(int column) const
 {
-    return m_columns.value(column);
+    return dataset() ? m_columns.value(column) : nullptr;
 }
 
 int DatasetModel::columnOf(const Field *field) const

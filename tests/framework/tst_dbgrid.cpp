@@ -41,6 +41,17 @@ private Q_SLOTS:
         tearDown();
     }
 
+    // A window's data source and dataset are members, gone before its child grid.
+    void gridOutlivingItsDataHoldsNoColumns()
+    {
+        TDBGrid grid;
+        grid.setDataSource(m_source.get());
+        QCOMPARE(grid.model()->columnCount(), 3);
+        m_source.reset();
+        m_ds.reset();
+        QCOMPARE(grid.model()->columnCount(), 0);
+    }
+
     void amountsAndDatesNeverCut_data()
     {
         QTest::addColumn<int>("width");
