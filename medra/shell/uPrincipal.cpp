@@ -178,7 +178,7 @@ void TfrmPrincipal::buildLabels()
         label->setFont(font);
         label->setAlignment(align);
         label->setStyleSheet(QStringLiteral("color: #102a5c;"));
-        if (points > 12) {
+        if (points > 16) {
             // Relief: the text drawn over a white copy of itself, a few pixels offset.
             auto *relief = new QGraphicsDropShadowEffect(label);
             relief->setColor(Qt::white);
