@@ -185,17 +185,18 @@ void TfrmModeloEdicao::criaAreaEdicao()
     layout()->addWidget(area);
 }
 
-void TfrmModeloEdicao::adicionaCampo(const QString &label, QWidget *control)
+void TfrmModeloEdicao::adicionaCampo(const QString &label, QWidget *control, QWidget *page)
 {
-    auto *form = qobject_cast<QFormLayout *>(pnlEdicao->layout());
+    QWidget *onde = page ? page : pnlEdicao;
+    auto *form = qobject_cast<QFormLayout *>(onde->layout());
     if (!form) {
-        form = new QFormLayout(pnlEdicao);
+        form = new QFormLayout(onde);
         form->setContentsMargins(16, 16, 16, 16);
         form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         form->setHorizontalSpacing(12);
     }
-    auto *text = new QLabel(label, pnlEdicao);
+    auto *text = new QLabel(label, onde);
     text->setBuddy(control);
     form->addRow(text, control);
 }

@@ -48,18 +48,19 @@ public:
     void HabilitaEdicao(bool browsing);
     void EscondeComponentes(bool unlock);
 
-    // A labelled control on pnlEdicao bound to a field of dtsEdicao.
+    // A labelled control bound to a field of dtsEdicao, on pnlEdicao or on a page of it.
     template<class Control>
-    Control *campo(const QString &name, const QString &label, const QString &field)
+    Control *campo(const QString &name, const QString &label, const QString &field,
+                   QWidget *page = nullptr)
     {
-        auto *control = new Control(pnlEdicao);
+        auto *control = new Control(page ? page : pnlEdicao);
         control->setObjectName(name);
         control->setDataSource(dtsEdicao);
         control->setDataField(field);
-        adicionaCampo(label, control);
+        adicionaCampo(label, control, page);
         return control;
     }
-    void adicionaCampo(const QString &label, QWidget *control);
+    void adicionaCampo(const QString &label, QWidget *control, QWidget *page = nullptr);
 
     void done(int result) override;
 

@@ -4,23 +4,15 @@
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
 
-#include <QFormLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString nomeSistema =
-    QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
+const QString nomeSistema
+    = QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
 
-void paginaDeCampos(QWidget *page)
-{
-    auto *form = new QFormLayout(page);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->setHorizontalSpacing(12);
-}
-
-}  // namespace
+} // namespace
 
 TfrmParametros::TfrmParametros(QWidget *parent)
     : TfrmModeloEdicao(parent),
@@ -61,54 +53,38 @@ void TfrmParametros::defineMunicipios()
     TB_Cidade.setMasterSource(&DMPrincipal->DsParametro_MEDRA);
 }
 
-template<class Control>
-Control *TfrmParametros::campoNaPagina(QWidget *page, const QString &name, const QString &label,
-                                       const QString &field)
-{
-    auto *control = new Control(page);
-    control->setObjectName(name);
-    control->setDataSource(dtsEdicao);
-    control->setDataField(field);
-    static_cast<QFormLayout *>(page->layout())->addRow(label, control);
-    return control;
-}
-
 void TfrmParametros::criaPaginaGeral()
 {
     TabSheet1 = new QWidget(PageControl1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    paginaDeCampos(TabSheet1);
     PageControl1->addTab(TabSheet1, QStringLiteral("Geral"));
-    DBEdit1 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit1"),
-                                     QStringLiteral("Sigla do Sistema"), QStringLiteral("SG_SISTEMA"));
-    DBEdit2 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit2"),
-                                     QStringLiteral("Nome do Sistema"), QStringLiteral("NO_SISTEMA"));
-    DBEdit3 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit3"),
-                                     QStringLiteral("Cabeçalho 1"), QStringLiteral("DS_CABECALHO1"));
-    DBEdit4 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit4"),
-                                     QStringLiteral("Cabeçalho 2"), QStringLiteral("DS_CABECALHO2"));
-    DBEdit5 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit5"),
-                                     QStringLiteral("Cabeçalho 3"), QStringLiteral("DS_CABECALHO3"));
-    DBEdit6 = campoNaPagina<TDBEdit>(TabSheet1, QStringLiteral("DBEdit6"),
-                                     QStringLiteral("Path de Atualização"),
-                                     QStringLiteral("DS_PATH_ATUALIZACAO_SISTEMA"));
+    DBEdit1 = campo<TDBEdit>(QStringLiteral("DBEdit1"), QStringLiteral("Sigla do Sistema"),
+                             QStringLiteral("SG_SISTEMA"), TabSheet1);
+    DBEdit2 = campo<TDBEdit>(QStringLiteral("DBEdit2"), QStringLiteral("Nome do Sistema"),
+                             QStringLiteral("NO_SISTEMA"), TabSheet1);
+    DBEdit3 = campo<TDBEdit>(QStringLiteral("DBEdit3"), QStringLiteral("Cabeçalho 1"),
+                             QStringLiteral("DS_CABECALHO1"), TabSheet1);
+    DBEdit4 = campo<TDBEdit>(QStringLiteral("DBEdit4"), QStringLiteral("Cabeçalho 2"),
+                             QStringLiteral("DS_CABECALHO2"), TabSheet1);
+    DBEdit5 = campo<TDBEdit>(QStringLiteral("DBEdit5"), QStringLiteral("Cabeçalho 3"),
+                             QStringLiteral("DS_CABECALHO3"), TabSheet1);
+    DBEdit6 = campo<TDBEdit>(QStringLiteral("DBEdit6"), QStringLiteral("Path de Atualização"),
+                             QStringLiteral("DS_PATH_ATUALIZACAO_SISTEMA"), TabSheet1);
 }
 
 void TfrmParametros::criaPaginaVersao()
 {
     TabSheet2 = new QWidget(PageControl1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    paginaDeCampos(TabSheet2);
     PageControl1->addTab(TabSheet2, QStringLiteral("Versão"));
-    DBBoxAno = campoNaPagina<TDBComboBox>(TabSheet2, QStringLiteral("DBBoxAno"),
-                                          QStringLiteral("Ano Competência"),
-                                          QStringLiteral("NU_ANO_COMPET"));
+    DBBoxAno = campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
+                                  QStringLiteral("NU_ANO_COMPET"), TabSheet2);
     DBBoxAno->addItems({QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003"),
                         QStringLiteral("2004"), QStringLiteral("2005")});
     DBBoxAno->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));
 
-    DBBoxEstado = campoNaPagina<TDBLookupComboBox>(TabSheet2, QStringLiteral("DBBoxEstado"),
-                                                   QStringLiteral("Estado"), QStringLiteral("CO_UF"));
+    DBBoxEstado = campo<TDBLookupComboBox>(QStringLiteral("DBBoxEstado"), QStringLiteral("Estado"),
+                                           QStringLiteral("CO_UF"), TabSheet2);
     DBBoxEstado->setListSource(&DMPrincipal->DsTB_Unidade_Federacao);
     DBBoxEstado->setKeyField(QStringLiteral("CO_UF"));
     DBBoxEstado->setListField(QStringLiteral("CO_UF"));
@@ -121,9 +97,9 @@ void TfrmParametros::criaPaginaVersao()
         }
     });
 
-    DBBoxMunicipio = campoNaPagina<TDBLookupComboBox>(TabSheet2, QStringLiteral("DBBoxMunicipio"),
-                                                      QStringLiteral("Município"),
-                                                      QStringLiteral("CO_CIDADE"));
+    DBBoxMunicipio
+        = campo<TDBLookupComboBox>(QStringLiteral("DBBoxMunicipio"), QStringLiteral("Município"),
+                                   QStringLiteral("CO_CIDADE"), TabSheet2);
     DBBoxMunicipio->setListSource(&DsTB_Cidade);
     DBBoxMunicipio->setKeyField(QStringLiteral("CO_SEQ_CIDADE"));
     DBBoxMunicipio->setListField(QStringLiteral("NO_CIDADE"));

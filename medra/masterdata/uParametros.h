@@ -38,9 +38,6 @@ public Q_SLOTS:
     void DBBoxEstadoClick();
 
 private:
-    template<class Control>
-    Control *campoNaPagina(QWidget *page, const QString &name, const QString &label,
-                           const QString &field);
     void criaPaginaGeral();
     void criaPaginaVersao();
     void defineMunicipios();
