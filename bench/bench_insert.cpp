@@ -26,9 +26,10 @@ double throughLayer(Database &db, const QString &year)
     QElapsedTimer timer;
     timer.start();
     Transaction tx(db);
-    Statement insert(db, "insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
-                         "CO_FORMA_PACTUACAO, QT_POPULACAO, NU_ANO_CENSO) values "
-                         "(:A, :U, :C, :F, :P, :S)");
+    Statement insert(db,
+                     "insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                     "CO_FORMA_PACTUACAO, QT_POPULACAO, NU_ANO_CENSO) values "
+                     "(:A, :U, :C, :F, :P, :S)");
     for (int i = 0; i < rows; ++i) {
         insert.bind("A", year);
         insert.bind("U", "SE");
@@ -89,7 +90,7 @@ double directly(Database &db, const QByteArray &year)
     return rows / (timer.nsecsElapsed() / 1e9);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

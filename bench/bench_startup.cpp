@@ -40,7 +40,7 @@ int startOnce(int argc, char **argv, const QString &path)
     return app.exec();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -9,7 +9,7 @@
 QString Config::filePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1String("/medra/medra.conf");
+        + QLatin1String("/medra/medra.conf");
 }
 
 Config Config::load()
@@ -26,12 +26,15 @@ Config Config::load()
     }
     QSettings settings(path, QSettings::IniFormat);
     Config config;
-    config.database.database =
-        settings.value(QStringLiteral("database/path"), home + QLatin1String("/MEDRA.FDB")).toString();
-    config.database.user = settings.value(QStringLiteral("database/user"), QStringLiteral("SYSDBA")).toString();
+    config.database.database
+        = settings.value(QStringLiteral("database/path"), home + QLatin1String("/MEDRA.FDB"))
+              .toString();
+    config.database.user
+        = settings.value(QStringLiteral("database/user"), QStringLiteral("SYSDBA")).toString();
     config.database.password = settings.value(QStringLiteral("database/password")).toString();
-    config.exportDirectory =
-        settings.value(QStringLiteral("exchange/directory"), home + QLatin1String("/export")).toString();
+    config.exportDirectory
+        = settings.value(QStringLiteral("exchange/directory"), home + QLatin1String("/export"))
+              .toString();
     config.showMaintenance = settings.value(QStringLiteral("menu/showMaintenance"), false).toBool();
     if (!existed) {
         settings.setValue(QStringLiteral("database/path"), config.database.database);

@@ -37,7 +37,7 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating)
     });
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -123,11 +123,16 @@ Transaction::Transaction(Database &db, Mode mode) : m_db(db)
         return;
     }
     // Read committed, waiting a few seconds for a locked row instead of freezing the window.
-    const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write,
-                                       isc_tpb_read_committed, isc_tpb_rec_version,
-                                       isc_tpb_wait, isc_tpb_lock_timeout, 1, 5};
-    const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                      isc_tpb_rec_version};
+    const unsigned char readWrite[] = {isc_tpb_version3,
+                                       isc_tpb_write,
+                                       isc_tpb_read_committed,
+                                       isc_tpb_rec_version,
+                                       isc_tpb_wait,
+                                       isc_tpb_lock_timeout,
+                                       1,
+                                       5};
+    const unsigned char readOnly[]
+        = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
     const bool write = mode == ReadWrite;
     m_handle = fb::call([&](ThrowStatusWrapper *st) {
         return db.m_attachment->startTransaction(st, write ? sizeof readWrite : sizeof readOnly,
@@ -172,8 +177,7 @@ ITransaction *Transaction::handle() const
 
 // ---------------------------------------------------------------------------------------------
 
-struct Statement::Impl
-{
+struct Statement::Impl {
     IStatement *statement = nullptr;
     IResultSet *cursor = nullptr;
     IMessageMetadata *declaredInput = nullptr;
@@ -185,7 +189,7 @@ struct Statement::Impl
     QVector<unsigned> types, offsets, nullOffsets, charSets;
     QVector<int> scales, lengths;
     QVector<unsigned> declaredTypes, declaredLengths, inOffsets, inNullOffsets;
-    QByteArray sent;  // what each parameter is sent as, by position
+    QByteArray sent; // what each parameter is sent as, by position
     QVector<QByteArray> texts;
     bool select = false;
     bool singletonPending = false;
@@ -312,7 +316,7 @@ Sent sentKind(const QVariant &value, unsigned declaredType)
     }
 }
 
-}  // namespace
+} // namespace
 
 void Statement::buildInputMessage()
 {
@@ -345,8 +349,8 @@ void Statement::buildInputMessage()
                 builder->setType(st, index, d->declaredTypes[i] | 1u);
                 break;
             case Sent::Text: {
-                const unsigned declaredLength =
-                    isTextType(d->declaredTypes[i]) ? d->declaredLengths[i] : 0;
+                const unsigned declaredLength
+                    = isTextType(d->declaredTypes[i]) ? d->declaredLengths[i] : 0;
                 builder->setType(st, index, SQL_VARYING | 1u);
                 builder->setCharSet(st, index, utf8CharSet);
                 builder->setLength(st, index,
@@ -416,16 +420,16 @@ void Statement::fillInputMessage()
         }
         case Sent::Timestamp: {
             const QDateTime moment = value.typeId() == QMetaType::QDate
-                                         ? value.toDate().startOfDay()
-                                         : value.toDateTime();
+                ? value.toDate().startOfDay()
+                : value.toDateTime();
             ISC_TIMESTAMP stamp;
             const QDate date = moment.date();
             const QTime time = moment.time();
             stamp.timestamp_date = fb::util()->encodeDate(
                 unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
-            stamp.timestamp_time =
-                fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
-                                       unsigned(time.second()), unsigned(time.msec()) * 10);
+            stamp.timestamp_time
+                = fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
+                                         unsigned(time.second()), unsigned(time.msec()) * 10);
             std::memcpy(data, &stamp, sizeof stamp);
             break;
         }
@@ -532,9 +536,8 @@ bool Statement::next()
     }
     if (!d->cursor)
         return false;
-    const int result = fb::call([&](ThrowStatusWrapper *st) {
-        return d->cursor->fetchNext(st, d->outputBuffer.data());
-    });
+    const int result = fb::call(
+        [&](ThrowStatusWrapper *st) { return d->cursor->fetchNext(st, d->outputBuffer.data()); });
     if (result == IStatus::RESULT_OK)
         return true;
     d->closeCursor();
@@ -631,6 +634,7 @@ QVariant Statement::value(int column) const
     case SQL_BOOLEAN:
         return *data != 0;
     default:
-        throw DbError(QStringLiteral("Tipo de coluna não suportado: %1").arg(m_columns[column].name));
+        throw DbError(
+            QStringLiteral("Tipo de coluna não suportado: %1").arg(m_columns[column].name));
     }
 }

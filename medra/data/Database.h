@@ -13,20 +13,18 @@ class IAttachment;
 class ITransaction;
 class IStatement;
 class IMessageMetadata;
-}
+} // namespace Firebird
 
 class Transaction;
 
-struct ConnectionSettings
-{
-    QString database;  // a local path (embedded engine) or host:path
+struct ConnectionSettings {
+    QString database; // a local path (embedded engine) or host:path
     QString user = QStringLiteral("SYSDBA");
     QString password;
 };
 
 // One attachment to a Firebird database, in SQL dialect 1 and character set UTF8.
-class Database
-{
+class Database {
 public:
     Database();
     ~Database();
@@ -58,8 +56,7 @@ private:
 
 // A transaction guard: rolls back on destruction unless commit() ran. A guard made while
 // another is active joins it, so an operation may call others that guard themselves.
-class Transaction
-{
+class Transaction {
 public:
     enum Mode { ReadWrite, ReadOnly };
 
@@ -79,27 +76,25 @@ private:
     Firebird::ITransaction *m_handle = nullptr;
 };
 
-struct ColumnInfo
-{
+struct ColumnInfo {
     enum Kind { Text, SmallInt, Integer, BigInt, Float, DateTime, Date, Time, Boolean, Other };
     QString name;
     Kind kind = Other;
-    int length = 0;  // characters, for text
+    int length = 0; // characters, for text
     bool nullable = true;
 };
 
 // A statement prepared in dialect 1 with named parameters (":NAME", the same name may
 // appear more than once). Values are bound by name; an empty text bound to a parameter that
 // is not text is null, a text longer than its column is refused by the engine.
-class Statement
-{
+class Statement {
 public:
     Statement(Database &db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    const QStringList &paramNames() const { return m_paramNames; }  // by position
+    const QStringList &paramNames() const { return m_paramNames; } // by position
     bool hasParam(const QString &name) const;
     void bind(const QString &name, const QVariant &value);
     void bindAll(const QVariantMap &values);

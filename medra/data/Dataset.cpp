@@ -18,9 +18,9 @@ UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns,
     UpdateSql u;
     u.modifySql = QStringLiteral("update %1\nset\n%2\nwhere\n%3")
                       .arg(table, sets.join(QStringLiteral(",\n")), condition);
-    u.insertSql = QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)")
-                      .arg(table, columns.join(QStringLiteral(", ")),
-                           values.join(QStringLiteral(", ")));
+    u.insertSql
+        = QStringLiteral("insert into %1\n  (%2)\nvalues\n  (%3)")
+              .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     u.deleteSql = QStringLiteral("delete from %1\nwhere\n%2").arg(table, condition);
     QStringList keyWhere;
     for (const QString &k : key)
@@ -69,8 +69,8 @@ void Dataset::masterChanged(Field *changed)
 {
     if (!isActive() || isEditing())
         return;
-    if (changed && !NamedParams::parse(m_sql.join(QLatin1Char('\n'))).names.contains(
-                       changed->fieldName()))
+    if (changed
+        && !NamedParams::parse(m_sql.join(QLatin1Char('\n'))).names.contains(changed->fieldName()))
         return;
     close();
     open();
@@ -196,8 +196,8 @@ void Dataset::readRows()
             if (statement.columns()[c].name == f->fieldName())
                 columnOf[f->index()] = c;
         if (columnOf[f->index()] < 0)
-            throw DbError(QStringLiteral("%1: campo '%2' não encontrado")
-                              .arg(objectName(), f->fieldName()));
+            throw DbError(
+                QStringLiteral("%1: campo '%2' não encontrado").arg(objectName(), f->fieldName()));
     }
     m_rows.clear();
     while (statement.next()) {
@@ -333,8 +333,8 @@ bool matches(const Field &field, const QVariant &value, const QVariant &wanted, 
         return value.isNull();
     if (value.isNull())
         return false;
-    const Qt::CaseSensitivity cs =
-        options & Dataset::CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = options & Dataset::CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (field.type() == FieldType::String || options & Dataset::PartialKey) {
         QString have = field.type() == FieldType::String ? value.toString() : field.format(value);
         QString want = wanted.toString();
@@ -351,11 +351,11 @@ bool matches(const Field &field, const QVariant &value, const QVariant &wanted, 
     return value == field.convert(wanted);
 }
 
-}  // namespace
+} // namespace
 
 bool Dataset::locate(const QString &field, const QVariant &value, int options)
 {
-    return locate(QStringList{field}, QVariantList{value}, options);
+    return locate(QStringList {field}, QVariantList {value}, options);
 }
 
 bool Dataset::locate(const QStringList &fields, const QVariantList &values, int options)
@@ -511,8 +511,7 @@ void Dataset::post()
         beforePost(*this);
     for (const auto &f : m_fields)
         if (f->required() && f->kind() == Field::Data && f->isNull())
-            throw DbError(QStringLiteral("O campo '%1' deve ter um valor")
-                              .arg(f->displayLabel()));
+            throw DbError(QStringLiteral("O campo '%1' deve ter um valor").arg(f->displayLabel()));
     Row &row = m_rows[size_t(m_current)];
     if (m_state == Insert) {
         try {
@@ -589,8 +588,7 @@ void DataSource::setDataset(Dataset *dataset)
     m_dataset = dataset;
     if (dataset) {
         m_connections << connect(dataset, &Dataset::stateChanged, this, &DataSource::stateChanged)
-                      << connect(dataset, &Dataset::recordChanged, this,
-                                 &DataSource::recordChanged)
+                      << connect(dataset, &Dataset::recordChanged, this, &DataSource::recordChanged)
                       << connect(dataset, &Dataset::fieldChanged, this, &DataSource::fieldChanged)
                       << connect(dataset, &Dataset::rowsReset, this, &DataSource::rowsReset)
                       << connect(dataset, &QObject::destroyed, this,

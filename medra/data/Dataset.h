@@ -15,8 +15,7 @@ class DataSource;
 
 // The statements that write a dataset's rows back. A parameter takes the value of the field
 // of the same name; with OLD_ before the name, the value last read from the database.
-struct UpdateSql
-{
+struct UpdateSql {
     QString insertSql;
     QString modifySql;
     QString deleteSql;
@@ -30,8 +29,7 @@ struct UpdateSql
 
 // A query whose rows are held in memory once opened, with a current record, states and
 // update statements.
-class Dataset : public QObject
-{
+class Dataset : public QObject {
     Q_OBJECT
 
 public:
@@ -58,7 +56,7 @@ public:
 
     Field &addField(const QString &name, FieldType type, int size = 0);
     Field *findField(const QString &name) const;
-    Field *fieldByName(const QString &name) const;  // throws when missing
+    Field *fieldByName(const QString &name) const; // throws when missing
     const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
     QVariant value(int row, int field) const;
@@ -79,7 +77,7 @@ public:
     bool bof() const { return m_bof; }
     bool isEmpty() const { return m_rows.empty(); }
     int recordCount() const { return int(m_rows.size()); }
-    int recNo() const { return m_current; }  // -1 without records
+    int recNo() const { return m_current; } // -1 without records
 
     bool locate(const QString &field, const QVariant &value, int options = NoOptions);
     bool locate(const QStringList &fields, const QVariantList &values, int options = NoOptions);
@@ -91,7 +89,7 @@ public:
     void edit();
     void post();
     void cancel();
-    void remove();  // deletes the current record at once
+    void remove(); // deletes the current record at once
 
     // Hooks a window may set; a hook that throws stops the operation.
     Handler onNewRecord;
@@ -106,14 +104,13 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
-    void recordChanged();  // another record became current, or the rows changed
+    void recordChanged(); // another record became current, or the rows changed
     void fieldChanged(Field *field);
     void rowsReset();
 
 private:
     friend class Field;
-    struct Row
-    {
+    struct Row {
         QVector<QVariant> values;
         QVector<QVariant> original;
         Bookmark id = 0;
@@ -151,8 +148,7 @@ private:
 };
 
 // Connects a dataset to controls and to detail datasets; a window may re-point it.
-class DataSource : public QObject
-{
+class DataSource : public QObject {
     Q_OBJECT
 
 public:

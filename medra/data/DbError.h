@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 // A failed database call: the engine's own message and its first error code.
-class DbError : public std::runtime_error
-{
+class DbError : public std::runtime_error {
 public:
     DbError(const QString &message, long code = 0)
         : std::runtime_error(message.toStdString()), m_message(message), m_code(code)

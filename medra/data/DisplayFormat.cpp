@@ -6,8 +6,7 @@
 
 namespace {
 
-struct Mask
-{
+struct Mask {
     bool thousands = false;
     int minDecimals = 0;
     int maxDecimals = 0;
@@ -42,7 +41,7 @@ QString stripDecimals(QString text, int minDecimals, QChar decimalPoint)
     return text.left(end);
 }
 
-}  // namespace
+} // namespace
 
 QString DisplayFormat::number(double value, const QString &mask)
 {

@@ -10,4 +10,4 @@ namespace DisplayFormat {
 // least and the most decimals.
 QString number(double value, const QString &mask);
 
-}  // namespace DisplayFormat
+} // namespace DisplayFormat

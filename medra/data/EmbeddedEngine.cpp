@@ -49,7 +49,7 @@ QString prepareRoot(const QString &system)
     return root;
 }
 
-}  // namespace
+} // namespace
 
 namespace EmbeddedEngine {
 
@@ -71,4 +71,4 @@ bool isRemote(const QString &database)
     return colon > 1 && !database.startsWith(QLatin1Char('/'));
 }
 
-}  // namespace EmbeddedEngine
+} // namespace EmbeddedEngine

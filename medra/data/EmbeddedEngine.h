@@ -13,4 +13,4 @@ void prepareEnvironment();
 // True when the database string names a server (host:path or host/port:path).
 bool isRemote(const QString &database);
 
-}  // namespace EmbeddedEngine
+} // namespace EmbeddedEngine

@@ -104,7 +104,7 @@ int Field::displayWidth() const
 bool Field::isNumeric() const
 {
     return m_type == FieldType::SmallInt || m_type == FieldType::Integer
-           || m_type == FieldType::Float;
+        || m_type == FieldType::Float;
 }
 
 QVariant Field::value() const
@@ -251,8 +251,8 @@ bool Field::isValidChar(QChar c) const
         return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
     case FieldType::Float:
         return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')
-               || c == QLocale().decimalPoint().front() || c == QLatin1Char('e')
-               || c == QLatin1Char('E');
+            || c == QLocale().decimalPoint().front() || c == QLatin1Char('e')
+            || c == QLatin1Char('E');
     default:
         return true;
     }

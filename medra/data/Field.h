@@ -10,8 +10,7 @@ class Dataset;
 enum class FieldType { String, SmallInt, Integer, Float, Date, DateTime };
 
 // A column of a dataset's current record, with how it is shown and edited.
-class Field
-{
+class Field {
 public:
     enum Kind { Data, Lookup, Calculated };
 
@@ -21,7 +20,7 @@ public:
     Field &setRequired(bool required);
     Field &setTag(int tag);
     Field &setDisplayLabel(const QString &label);
-    Field &setDisplayFormat(const QString &format);  // "###,###,##0.00"
+    Field &setDisplayFormat(const QString &format); // "###,###,##0.00"
     Field &setDisplayWidth(int characters);
     Field &setCurrency(bool currency);
     Field &setVisible(bool visible);
@@ -51,7 +50,7 @@ public:
     const QString &keyField() const { return m_keyField; }
 
     QVariant value() const;
-    QVariant oldValue() const;  // as last read from the database
+    QVariant oldValue() const; // as last read from the database
     void setValue(const QVariant &value);
     void clear() { setValue(QVariant()); }
     bool isNull() const;

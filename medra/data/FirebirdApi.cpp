@@ -27,10 +27,10 @@ DbError toDbError(const Firebird::FbException &e)
     return DbError(QString::fromUtf8(buffer), code);
 }
 
-}  // namespace fb
+} // namespace fb
 
 bool DbError::isUniqueViolation() const
 {
     return m_code == isc_unique_key_violation
-           || m_message.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"));
+        || m_message.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"));
 }

@@ -15,8 +15,7 @@ DbError toDbError(const Firebird::FbException &e);
 
 // Runs f with a status wrapper that throws; client exceptions leave as DbError. The status
 // object is reused: asking the library for a new one per call costs a tenth of an insert.
-template<typename F>
-auto call(F &&f)
+template<typename F> auto call(F &&f)
 {
     thread_local Firebird::IStatus *status = master()->getStatus();
     status->init();
@@ -28,4 +27,4 @@ auto call(F &&f)
     }
 }
 
-}  // namespace fb
+} // namespace fb

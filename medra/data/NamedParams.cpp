@@ -16,7 +16,7 @@ int skipQuotedOrComment(const QString &sql, int i)
         while (j < sql.size()) {
             if (sql[j] == c) {
                 if (j + 1 < sql.size() && sql[j + 1] == c) {
-                    j += 2;  // a doubled quote stays inside the text
+                    j += 2; // a doubled quote stays inside the text
                     continue;
                 }
                 return j + 1;
@@ -36,7 +36,7 @@ int skipQuotedOrComment(const QString &sql, int i)
     return i;
 }
 
-}  // namespace
+} // namespace
 
 NamedParams NamedParams::parse(const QString &sql)
 {

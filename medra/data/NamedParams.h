@@ -5,8 +5,7 @@
 
 // ":NAME" parameters turned into the engine's positional "?" markers; text inside quotes
 // and comments is left alone. Names are upper-case, one per marker.
-struct NamedParams
-{
+struct NamedParams {
     QString sql;
     QStringList names;
 

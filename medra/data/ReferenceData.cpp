@@ -58,7 +58,7 @@ void insertRows(Database &db, Transaction &tx, const QString &resource, const QS
     }
 }
 
-}  // namespace
+} // namespace
 
 QVector<QStringList> readCsv(const QString &resource)
 {
@@ -82,33 +82,40 @@ void load(Database &db)
     Transaction tx(db);
     insertRows(db, tx, QStringLiteral(":/refdata/estados.csv"),
                QStringLiteral("insert into TB_UNIDADE_FEDERACAO (CO_UF, NO_UF) values (:U, :N)"),
-               [](const QStringList &f) { return QVariantList{f[0], f[2]}; });
+               [](const QStringList &f) {
+                   return QVariantList {f[0], f[2]};
+               });
     insertRows(db, tx, QStringLiteral(":/refdata/municipios.csv"),
                QStringLiteral("insert into TB_CIDADE (CO_SEQ_CIDADE, NO_CIDADE, CO_UF, "
                               "CO_MUNICIPIO_IBGE) values (:C, :N, :U, :I)"),
                [](const QStringList &f) {
-                   return QVariantList{f[1].toInt(), f[2], f[0], f[1].left(6)};
+                   return QVariantList {f[1].toInt(), f[2], f[0], f[1].left(6)};
                });
     insertRows(db, tx, QStringLiteral(":/refdata/medicamentos.csv"),
                QStringLiteral("insert into TB_ELENCO_MINIMO (CO_SEQ_MEDICAMENTO, "
                               "DS_MEDICAMENTO, ST_ELENCO_MINIMO) values (:C, :D, :S)"),
-               [](const QStringList &f) { return QVariantList{f[0].toInt(), f[1], f[2]}; });
+               [](const QStringList &f) {
+                   return QVariantList {f[0].toInt(), f[1], f[2]};
+               });
     insertRows(db, tx, QStringLiteral(":/refdata/elenco_uf.csv"),
                QStringLiteral("insert into RL_ELENCOMINIMO_UF (CO_UF, CO_MEDICAMENTO, "
                               "DT_VALIDADE) values (:U, :M, :V)"),
                [](const QStringList &f) {
-                   return QVariantList{f[0], f[1].toInt(),
-                                       QDate::fromString(f[2], Qt::ISODate)};
+                   return QVariantList {f[0], f[1].toInt(), QDate::fromString(f[2], Qt::ISODate)};
                });
     insertRows(db, tx, QStringLiteral(":/refdata/formas_pactuacao.csv"),
                QStringLiteral("insert into TB_FORMA_PACTUACAO (CO_FORMA_PACTUACAO, "
                               "DS_FORMA_PACTUACAO) values (:C, :D)"),
-               [](const QStringList &f) { return QVariantList{f[0], f[1]}; });
+               [](const QStringList &f) {
+                   return QVariantList {f[0], f[1]};
+               });
     insertRows(db, tx, QStringLiteral(":/refdata/itens_censo.csv"),
                QStringLiteral("insert into TB_ITEM_CENSO_IBGE (CO_ITEM_CENSO, DS_ITEM_CENSO) "
                               "values (:C, :D)"),
-               [](const QStringList &f) { return QVariantList{f[0].toInt(), f[1]}; });
+               [](const QStringList &f) {
+                   return QVariantList {f[0].toInt(), f[1]};
+               });
     tx.commit();
 }
 
-}  // namespace ReferenceData
+} // namespace ReferenceData

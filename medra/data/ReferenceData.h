@@ -14,4 +14,4 @@ void load(Database &db);
 // A CSV file of the program's resources, header line first.
 QVector<QStringList> readCsv(const QString &resource);
 
-}  // namespace ReferenceData
+} // namespace ReferenceData

@@ -9,6 +9,6 @@
 // into a database by itself.
 namespace SampleData {
 
-QString load(Database &db);  // what was added, in one line
+QString load(Database &db); // what was added, in one line
 
 }

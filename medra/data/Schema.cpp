@@ -26,7 +26,7 @@ QString monthNumberingTrigger(const QString &name, const QString &table, const Q
         .arg(table, column, name);
 }
 
-}  // namespace
+} // namespace
 
 QStringList statements()
 {
@@ -160,9 +160,11 @@ QStringList statements()
                        "  VL_DOC double precision,\n"
                        "  primary key (NU_ANO_COMPET, CO_UF, CO_CIDADE, NU_MES_COMPET, "
                        "CO_SEQ_DOC))"),
-        monthNumberingTrigger(QStringLiteral("TB_EXECUCAO_FISICA_NUMERA"), QStringLiteral("TB_EXECUCAO_FISICA_MUNICIPIO"),
+        monthNumberingTrigger(QStringLiteral("TB_EXECUCAO_FISICA_NUMERA"),
+                              QStringLiteral("TB_EXECUCAO_FISICA_MUNICIPIO"),
                               QStringLiteral("CO_SEQ_MED")),
-        monthNumberingTrigger(QStringLiteral("TB_FONTE_COMPROVACAO_NUMERA"), QStringLiteral("TB_FONTE_COMPROVACAO_MUNICIPIO"),
+        monthNumberingTrigger(QStringLiteral("TB_FONTE_COMPROVACAO_NUMERA"),
+                              QStringLiteral("TB_FONTE_COMPROVACAO_MUNICIPIO"),
                               QStringLiteral("CO_SEQ_DOC")),
         // "union all": two equal rows of one month are two purchases, not one.
         QStringLiteral("create view VIEW_UNION (NU_ANO_COMPET, CO_UF, CO_CIDADE, NU_MES_COMPET,\n"
@@ -182,8 +184,8 @@ QStringList statements()
 void createDatabase(const ConnectionSettings &settings)
 {
     if (!EmbeddedEngine::isRemote(settings.database) && QFileInfo::exists(settings.database))
-        throw DbError(QStringLiteral("O arquivo %1 já existe; nada foi alterado.")
-                          .arg(settings.database));
+        throw DbError(
+            QStringLiteral("O arquivo %1 já existe; nada foi alterado.").arg(settings.database));
     Database db;
     db.create(settings);
     try {
@@ -197,4 +199,4 @@ void createDatabase(const ConnectionSettings &settings)
     }
 }
 
-}  // namespace Schema
+} // namespace Schema

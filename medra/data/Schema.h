@@ -13,4 +13,4 @@ QStringList statements();
 // file; on failure nothing is left behind.
 void createDatabase(const ConnectionSettings &settings);
 
-}  // namespace Schema
+} // namespace Schema

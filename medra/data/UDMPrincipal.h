@@ -7,8 +7,7 @@
 
 // The program's data module: the connection and the datasets that every window shares.
 // Opening or closing a shared dataset opens or closes it for every window.
-class TDMPrincipal : public QObject
-{
+class TDMPrincipal : public QObject {
     Q_OBJECT
 
 public:
@@ -44,7 +43,7 @@ public:
     // The installation's values from the parameter row (which must be open).
     QString anoCompetencia() const;
     QString uf() const;
-    int cidade() const;  // 0 for a state installation or a missing row
+    int cidade() const; // 0 for a state installation or a missing row
 
 private:
     void defineCidadePactuacao();

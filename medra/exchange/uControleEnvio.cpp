@@ -13,7 +13,7 @@ namespace {
 
 const QString titulo = QStringLiteral("Controle de Fechamento e Envio de Dados");
 
-}  // namespace
+} // namespace
 
 TfrmControleEnvio::TfrmControleEnvio(QWidget *parent)
     : TfrmModeloEdicao(parent),
@@ -23,10 +23,10 @@ TfrmControleEnvio::TfrmControleEnvio(QWidget *parent)
     setObjectName(QStringLiteral("frmControleEnvio"));
     setWindowTitle(titulo);
     DsConsulta.setObjectName(QStringLiteral("DsConsulta"));
-    for (QWidget *editing : {static_cast<QWidget *>(BbtInserir), static_cast<QWidget *>(BbtEditar),
-                             static_cast<QWidget *>(BbtExcluir), static_cast<QWidget *>(BbtGravar),
-                             static_cast<QWidget *>(BbtCancelar),
-                             static_cast<QWidget *>(sepPesquisar)})
+    for (QWidget *editing :
+         {static_cast<QWidget *>(BbtInserir), static_cast<QWidget *>(BbtEditar),
+          static_cast<QWidget *>(BbtExcluir), static_cast<QWidget *>(BbtGravar),
+          static_cast<QWidget *>(BbtCancelar), static_cast<QWidget *>(sepPesquisar)})
         editing->hide();
     BbtPesquisar->setText(QStringLiteral("&Pesquisa (F7)"));
     dtsEdicao->setDataset(&DMPrincipal->TB_Unidade_Federacao);

@@ -6,17 +6,16 @@
 
 namespace {
 
-struct NumberKind
-{
-    QStringView mask;            // '#' stands for a digit, anything else for a literal separator
+struct NumberKind {
+    QStringView mask; // '#' stands for a digit, anything else for a literal separator
     std::span<const int> weights; // the second sum's weights; the first sum uses all but the first
 };
 
-constexpr std::array cpfWeights{11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-constexpr std::array cgcWeights{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr std::array cpfWeights {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr std::array cgcWeights {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 
-constexpr NumberKind cpf{u"###.###.###-##", cpfWeights};
-constexpr NumberKind cgc{u"##.###.###/####-##", cgcWeights};
+constexpr NumberKind cpf {u"###.###.###-##", cpfWeights};
+constexpr NumberKind cgc {u"##.###.###/####-##", cgcWeights};
 
 int digitCount(const NumberKind &kind)
 {
@@ -78,7 +77,7 @@ bool isValid(const QString &input, const NumberKind &kind)
 
 } // namespace
 
-TCheckDoc::TCheckDoc(QObject *owner) : QObject(owner) {}
+TCheckDoc::TCheckDoc(QObject *owner) : QObject(owner) { }
 
 void TCheckDoc::setInput(const QString &input)
 {

@@ -6,8 +6,7 @@
 // Tells whether a CPF (person) or CGC (company) taxpayer number is well formed and carries
 // correct check digits. Writing Input or switching Mode runs the check at once; Result holds
 // its outcome. It never throws and never shows anything: the caller decides what to say.
-class TCheckDoc : public QObject
-{
+class TCheckDoc : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString About READ about WRITE setAbout)
     Q_PROPERTY(QString Input READ input WRITE setInput)
@@ -31,7 +30,7 @@ public:
 
     bool result() const { return m_result; }
     // Writable so that it can be set like the other properties; only the check changes it.
-    void setResult(bool) {}
+    void setResult(bool) { }
 
 private:
     void check();

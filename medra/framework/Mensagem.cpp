@@ -24,8 +24,8 @@ QMessageBox::StandardButton show(Kind kind, const QString &caption, const QStrin
         return handler()(kind, caption, text);
     switch (kind) {
     case Pergunta: {
-        QMessageBox box(QMessageBox::Question, caption, text,
-                        QMessageBox::Yes | QMessageBox::No, parentWindow());
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parentWindow());
         box.setDefaultButton(QMessageBox::No);
         box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
         box.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
@@ -40,7 +40,7 @@ QMessageBox::StandardButton show(Kind kind, const QString &caption, const QStrin
     return QMessageBox::information(parentWindow(), caption, text);
 }
 
-}  // namespace
+} // namespace
 
 void informa(const QString &text)
 {
@@ -67,4 +67,4 @@ void setHandler(Handler h)
     handler() = std::move(h);
 }
 
-}  // namespace Mensagem
+} // namespace Mensagem

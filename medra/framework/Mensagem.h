@@ -20,8 +20,8 @@ void erro(const QString &text);
 void falha(const QString &text);
 
 // Replaces the boxes (tests); the handler returns the button pressed. Empty restores them.
-using Handler = std::function<QMessageBox::StandardButton(Kind, const QString &caption,
-                                                          const QString &text)>;
+using Handler
+    = std::function<QMessageBox::StandardButton(Kind, const QString &caption, const QString &text)>;
 void setHandler(Handler handler);
 
-}  // namespace Mensagem
+} // namespace Mensagem

@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QLocale>
 
-
-
 QString ReportFormat::number(double value, const QString &mask)
 {
     return DisplayFormat::number(value, mask);

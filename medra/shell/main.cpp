@@ -12,8 +12,7 @@
 namespace {
 
 // Errors that escape a window's handlers are reported and the program goes on.
-class MedraApplication : public QApplication
-{
+class MedraApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
@@ -28,7 +27,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

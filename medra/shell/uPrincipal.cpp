@@ -1,17 +1,17 @@
 #include "uPrincipal.h"
 
 #include "data/UDMPrincipal.h"
-#include "framework/FormAtivo.h"
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
 #include "exchange/uControleEnvio.h"
 #include "followup/uConsultaExecucaoMunicipal.h"
 #include "followup/uExecucaoMunicipal.h"
-#include "reports/USelRecAlocGastos.h"
+#include "framework/FormAtivo.h"
 #include "framework/Mensagem.h"
 #include "masterdata/uFormasPactuacao.h"
 #include "masterdata/uParametros.h"
 #include "masterdata/uRepasseMestre.h"
+#include "reports/USelRecAlocGastos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,16 +38,15 @@ void abreJanela(QDialog *window)
     FormAtivo = nullptr;
 }
 
-template<class Window>
-void abreJanela(QWidget *owner)
+template<class Window> void abreJanela(QWidget *owner)
 {
     abreJanela(new Window(owner));
 }
 
-const QString tituloProduto =
-    QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
+const QString tituloProduto
+    = QStringLiteral("Acompanhamento dos Recursos da Assistência Farmacêutica Básica");
 
-}  // namespace
+} // namespace
 
 TfrmPrincipal::TfrmPrincipal(const Config &config, QWidget *parent)
     : QMainWindow(parent), m_diretorioExportacao(config.exportDirectory)
@@ -83,7 +82,7 @@ QAction *TfrmPrincipal::addEntry(QMenu *menu, const QString &name, const QString
 {
     QAction *entry = menu->addAction(caption);
     entry->setObjectName(name);
-    entry->setEnabled(false);  // until a window is connected to it
+    entry->setEnabled(false); // until a window is connected to it
     return entry;
 }
 
@@ -123,7 +122,8 @@ void TfrmPrincipal::buildMenu(bool showMaintenance)
              QStringLiteral("Recursos Alocados x Recursos Gastos"));
     addEntry(Relatrios1, QStringLiteral("ElencosPactuados1"), QStringLiteral("Elencos Pactuados"));
     Relatrios1->addSeparator();
-    addEntry(Relatrios1, QStringLiteral("MunicpiosInadimplentes1"), QStringLiteral("Inadimplentes"));
+    addEntry(Relatrios1, QStringLiteral("MunicpiosInadimplentes1"),
+             QStringLiteral("Inadimplentes"));
     Relatrios1->addSeparator();
     QMenu *compra = Relatrios1->addMenu(QStringLiteral("Compra de Medicamentos"));
     compra->menuAction()->setObjectName(QStringLiteral("CompradeMedicamentos1"));
@@ -147,11 +147,12 @@ void TfrmPrincipal::buildMenu(bool showMaintenance)
     QMenu *apoio = bar->addMenu(QStringLiteral("Apoio"));
     apoio->menuAction()->setObjectName(QStringLiteral("Apoio1"));
     for (const auto &[name, caption] :
-         {std::pair{QStringLiteral("FormasdePactuao1"), QStringLiteral("Modalidades de Pactuação")},
-          std::pair{QStringLiteral("ElencoMnimodeMedicamentos1"),
-                    QStringLiteral("Relação Pactuada de Medicamentos")},
-          std::pair{QStringLiteral("GeraExcessoMunicipal1"),
-                    QStringLiteral("Gera Excessão Municipal")}})
+         {std::pair {QStringLiteral("FormasdePactuao1"),
+                     QStringLiteral("Modalidades de Pactuação")},
+          std::pair {QStringLiteral("ElencoMnimodeMedicamentos1"),
+                     QStringLiteral("Relação Pactuada de Medicamentos")},
+          std::pair {QStringLiteral("GeraExcessoMunicipal1"),
+                     QStringLiteral("Gera Excessão Municipal")}})
         addEntry(apoio, name, caption)->setVisible(showMaintenance);
     apoio->addSeparator();
     addEntry(apoio, QStringLiteral("Importardados1"), QStringLiteral("Exportar dados"));
@@ -195,11 +196,10 @@ void TfrmPrincipal::buildLabels()
     LblAcompanhamento = addLabel(QString(), 14, false, Qt::AlignCenter);
     LblAcompanhamento->setObjectName(QStringLiteral("LblAcompanhamento"));
     layout->addStretch(1);
-    for (const QString &text :
-         {QStringLiteral("Secretaria de Estado da Saúde"),
-          QStringLiteral("Superintendência de Assistência Farmacêutica"),
-          QStringLiteral("Gerência de Medicamentos Básicos"),
-          QStringLiteral("Núcleo de Acompanhamento Financeiro")})
+    for (const QString &text : {QStringLiteral("Secretaria de Estado da Saúde"),
+                                QStringLiteral("Superintendência de Assistência Farmacêutica"),
+                                QStringLiteral("Gerência de Medicamentos Básicos"),
+                                QStringLiteral("Núcleo de Acompanhamento Financeiro")})
         addLabel(text, 9, false, Qt::AlignLeft);
     setCentralWidget(central);
 }
@@ -288,8 +288,7 @@ void TfrmPrincipal::ConsultaAcompanhamento1Click()
     abreComParametros([this] { abreJanela<TfrmConsultaExecucaoMunicipal>(this); });
 }
 
-template<class Window>
-void TfrmPrincipal::connectWindow(const QString &name)
+template<class Window> void TfrmPrincipal::connectWindow(const QString &name)
 {
     QAction *entry = action(name);
     entry->setEnabled(true);

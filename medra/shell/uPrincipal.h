@@ -13,8 +13,7 @@ class QToolBar;
 
 // The main window: the menu from which every other window opens, adapted to the kind of
 // installation of the parameter row.
-class TfrmPrincipal : public QMainWindow
-{
+class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -40,8 +39,7 @@ private:
     void Importardados1Click();
     void Importadados1Click();
     void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());
-    template<class Window>
-    void connectWindow(const QString &name);
+    template<class Window> void connectWindow(const QString &name);
     // Entries whose window only opens once the parameter row exists.
     void abreComParametros(const std::function<void()> &abre);
 

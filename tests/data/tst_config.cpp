@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class TestConfig : public QObject
-{
+class TestConfig : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -21,7 +20,7 @@ private Q_SLOTS:
         const QFileInfo file(Config::filePath());
         QVERIFY(file.exists());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QVERIFY(file.permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(file.permissions() & others, QFile::Permissions());
     }

@@ -8,8 +8,7 @@
 #include <csignal>
 
 // Statements through the connection level against a real embedded database.
-class TestConnection : public QObject
-{
+class TestConnection : public QObject {
     Q_OBJECT
 
 private:
@@ -39,8 +38,9 @@ private Q_SLOTS:
         TestDatabase tdb;
         Database db;
         db.attach(tdb.settings());
-        Statement st(db, "select count(*) from TB_UNIDADE_FEDERACAO where CO_UF = :uf or "
-                         "NO_UF = :NOME or CO_UF = :UF -- :ignored\n and ':x' = ':x'");
+        Statement st(db,
+                     "select count(*) from TB_UNIDADE_FEDERACAO where CO_UF = :uf or "
+                     "NO_UF = :NOME or CO_UF = :UF -- :ignored\n and ':x' = ':x'");
         QCOMPARE(st.paramNames(), QStringList({"UF", "NOME", "UF"}));
         st.bind("uf", "SP");
         st.bind("NOME", "Bahia");
@@ -104,8 +104,9 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains("truncation"), qPrintable(e.message()));
         }
         QCOMPARE(refused, !fits);
-        const QVariant stored = selectOne(db, "select CO_UF from TB_UNIDADE_FEDERACAO where "
-                                              "NO_UF = 'X'");
+        const QVariant stored = selectOne(db,
+                                          "select CO_UF from TB_UNIDADE_FEDERACAO where "
+                                          "NO_UF = 'X'");
         QCOMPARE(stored, fits ? QVariant(name) : QVariant());
     }
 
@@ -136,8 +137,9 @@ private Q_SLOTS:
             tx.commit();
         } catch (const DbError &) {
         }
-        QCOMPARE(selectOne(db, "select count(*) from TB_FORMA_PACTUACAO where "
-                               "CO_FORMA_PACTUACAO = 'X1'")
+        QCOMPARE(selectOne(db,
+                           "select count(*) from TB_FORMA_PACTUACAO where "
+                           "CO_FORMA_PACTUACAO = 'X1'")
                      .toInt(),
                  0);
     }
@@ -159,14 +161,16 @@ private Q_SLOTS:
         QCOMPARE(writer.readLine().trimmed(), QByteArray("saved"));
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();
-        QCOMPARE(selectOne(reader, "select DS_FORMA_PACTUACAO from TB_FORMA_PACTUACAO where "
-                                   "CO_FORMA_PACTUACAO = 'K'"),
+        QCOMPARE(selectOne(reader,
+                           "select DS_FORMA_PACTUACAO from TB_FORMA_PACTUACAO where "
+                           "CO_FORMA_PACTUACAO = 'K'"),
                  QVariant("kill"));
         reader.detach();
         Database again;
         again.attach(tdb.settings());
-        QCOMPARE(selectOne(again, "select count(*) from TB_FORMA_PACTUACAO where "
-                                  "CO_FORMA_PACTUACAO = 'K'")
+        QCOMPARE(selectOne(again,
+                           "select count(*) from TB_FORMA_PACTUACAO where "
+                           "CO_FORMA_PACTUACAO = 'K'")
                      .toInt(),
                  1);
     }

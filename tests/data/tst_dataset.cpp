@@ -6,8 +6,7 @@
 #include <QtTest>
 
 // The dataset level over the data module's shared datasets and a real database.
-class TestDataset : public QObject
-{
+class TestDataset : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> tdb;
@@ -59,16 +58,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("options");
-        QTest::addColumn<QString>("found");  // NO_UF, empty when not found
+        QTest::addColumn<QString>("found"); // NO_UF, empty when not found
         QTest::newRow("exact") << "CO_UF" << QVariant("SE") << 0 << "Sergipe";
         QTest::newRow("exact is case sensitive") << "CO_UF" << QVariant("se") << 0 << "";
-        QTest::newRow("case insensitive") << "CO_UF" << QVariant("se")
-                                          << int(Dataset::CaseInsensitive) << "Sergipe";
-        QTest::newRow("prefix") << "NO_UF" << QVariant("Mato Grosso d")
-                                << int(Dataset::PartialKey) << "Mato Grosso do Sul";
-        QTest::newRow("prefix without case") << "NO_UF" << QVariant("rio grande do s")
-                                             << int(Dataset::PartialKey | Dataset::CaseInsensitive)
-                                             << "Rio Grande do Sul";
+        QTest::newRow("case insensitive")
+            << "CO_UF" << QVariant("se") << int(Dataset::CaseInsensitive) << "Sergipe";
+        QTest::newRow("prefix") << "NO_UF" << QVariant("Mato Grosso d") << int(Dataset::PartialKey)
+                                << "Mato Grosso do Sul";
+        QTest::newRow("prefix without case")
+            << "NO_UF" << QVariant("rio grande do s")
+            << int(Dataset::PartialKey | Dataset::CaseInsensitive) << "Rio Grande do Sul";
         QTest::newRow("trailing blanks ignored") << "CO_UF" << QVariant("SE  ") << 0 << "Sergipe";
         QTest::newRow("missing") << "NO_UF" << QVariant("Atlântida") << 0 << "";
     }
@@ -110,13 +109,16 @@ private Q_SLOTS:
         ds.fieldByName("CO_FORMA_PACTUACAO")->setValue("X");
         ds.fieldByName("DS_FORMA_PACTUACAO")->setValue("Nova");
         ds.post();
-        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'X'"), 1);
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'X'"),
+                 1);
 
         ds.edit();
         ds.fieldByName("CO_FORMA_PACTUACAO")->setValue("Y");
         ds.post();
-        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'X'"), 0);
-        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'Y'"), 1);
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'X'"),
+                 0);
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'Y'"),
+                 1);
 
         ds.edit();
         ds.fieldByName("DS_FORMA_PACTUACAO")->setValue("Desistida");
@@ -126,7 +128,8 @@ private Q_SLOTS:
         const int rows = ds.recordCount();
         ds.remove();
         QCOMPARE(ds.recordCount(), rows - 1);
-        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'Y'"), 0);
+        QCOMPARE(count("select count(*) from TB_FORMA_PACTUACAO where CO_FORMA_PACTUACAO = 'Y'"),
+                 0);
     }
 
     void failedPostKeepsTheRecordInEditing()
@@ -153,14 +156,17 @@ private Q_SLOTS:
     void insertedNewRecordHookAndRequiredFields()
     {
         Dataset &ds = dm->TB_Repasse_Mestre;
-        ds.onNewRecord = [](Dataset &d) { d.fieldByName("VL_REPASSE_FEDERAL_MESTRE")->setValue(1.5); };
+        ds.onNewRecord
+            = [](Dataset &d) { d.fieldByName("VL_REPASSE_FEDERAL_MESTRE")->setValue(1.5); };
         ds.open();
         ds.append();
         QCOMPARE(ds.fieldByName("VL_REPASSE_FEDERAL_MESTRE")->asFloat(), 1.5);
-        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());  // the year is required
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post()); // the year is required
         ds.fieldByName("NU_ANO_COMPET")->setValue("2003");
         ds.post();
-        QCOMPARE(count("select count(*) from TB_REPASSE_MESTRE where VL_REPASSE_FEDERAL_MESTRE = 1.5"), 1);
+        QCOMPARE(
+            count("select count(*) from TB_REPASSE_MESTRE where VL_REPASSE_FEDERAL_MESTRE = 1.5"),
+            1);
     }
 
     void refreshReadsAfreshAndKeepsTheRecord()

@@ -10,8 +10,7 @@
 #include <QtTest>
 
 // The dispatch control window over real follow-up rows.
-class TestControleEnvio : public QObject
-{
+class TestControleEnvio : public QObject {
     Q_OBJECT
 
     ProgramFixture program;
@@ -31,8 +30,12 @@ class TestControleEnvio : public QObject
         DMPrincipal->IBDatabaseGeral.execute(
             "insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, NU_MES_COMPET, "
             "SITUACAO, DT_FECHAMENTO, DT_ENVIO) values (:A, 'SE', :C, :M, :S, :F, :E)",
-            {{"A", ano}, {"C", cidade}, {"M", QString::number(mes)}, {"S", situacao},
-             {"F", fechamento}, {"E", envio}});
+            {{"A", ano},
+             {"C", cidade},
+             {"M", QString::number(mes)},
+             {"S", situacao},
+             {"F", fechamento},
+             {"E", envio}});
     }
 
     // What the grid shows, a line per row: state, municipality, month, closing, sending.
@@ -59,7 +62,11 @@ class TestControleEnvio : public QObject
         return *window;
     }
 
-    void key(int k) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key(k)); }
+    void key(int k)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key(k));
+    }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
@@ -71,9 +78,9 @@ private Q_SLOTS:
         mes(2800308, 10, "2", QDate(2002, 11, 3));
         mes(2800308, 2, "3", fechado, enviado);
         mes(2800308, 1, "3", QDate(2002, 2, 1), enviado);
-        mes(2800605, 1, "1");  // Barra dos Coqueiros, open
-        mes(2800308, 1, "2", QDate(2001, 2, 1), {}, "2001");  // another year
-        mes(9999999, 2, "2", fechado);  // a municipality the table does not know
+        mes(2800605, 1, "1"); // Barra dos Coqueiros, open
+        mes(2800308, 1, "2", QDate(2001, 2, 1), {}, "2001"); // another year
+        mes(9999999, 2, "2", fechado); // a municipality the table does not know
     }
 
     void cleanup()
@@ -87,9 +94,9 @@ private Q_SLOTS:
         parametros(2800308);
         TfrmControleEnvio &w = open();
         QCOMPARE(w.windowTitle(), QString("Controle de Fechamento e Envio de Dados de 2002"));
-        QCOMPARE(grid(), (QStringList{"SE|Aracaju|1|01/02/2002|20/02/2002",
-                                      "SE|Aracaju|2|05/02/2002|20/02/2002",
-                                      "SE|Aracaju|10|03/11/2002|"}));
+        QCOMPARE(grid(),
+                 (QStringList {"SE|Aracaju|1|01/02/2002|20/02/2002",
+                               "SE|Aracaju|2|05/02/2002|20/02/2002", "SE|Aracaju|10|03/11/2002|"}));
         QVERIFY(!w.BbtPesquisar->isEnabled());
         QVERIFY(!w.LookUpUF->isEnabled());
     }
@@ -101,14 +108,14 @@ private Q_SLOTS:
         QVERIFY(w.LookUpUF->isEnabled());
         QCOMPARE(w.LookUpUF->currentText(), QString("SE"));
         key(Qt::Key_F7);
-        QCOMPARE(grid(), (QStringList{"SE|Aracaju|1|01/02/2002|20/02/2002",
-                                      "SE|Barra dos Coqueiros|1||",
-                                      "SE||2|05/02/2002|", "SE|Aracaju|2|05/02/2002|20/02/2002",
-                                      "SE|Aracaju|10|03/11/2002|"}));
+        QCOMPARE(grid(),
+                 (QStringList {"SE|Aracaju|1|01/02/2002|20/02/2002", "SE|Barra dos Coqueiros|1||",
+                               "SE||2|05/02/2002|", "SE|Aracaju|2|05/02/2002|20/02/2002",
+                               "SE|Aracaju|10|03/11/2002|"}));
         w.DBLookupMunicipio->setFocus();
         QTest::keyClicks(w.DBLookupMunicipio, "Barra");
         key(Qt::Key_F7);
-        QCOMPARE(grid(), QStringList{"SE|Barra dos Coqueiros|1||"});
+        QCOMPARE(grid(), QStringList {"SE|Barra dos Coqueiros|1||"});
     }
 
     void emptiedStateIsRefused()
@@ -118,7 +125,7 @@ private Q_SLOTS:
         w.LookUpUF->setFocus();
         key(Qt::Key_Delete);
         key(Qt::Key_F7);
-        QCOMPARE(program.m_messages->texts(), QStringList{"Informe a UF para Consulta"});
+        QCOMPARE(program.m_messages->texts(), QStringList {"Informe a UF para Consulta"});
         QCOMPARE(QApplication::focusWidget(), w.LookUpUF);
     }
 

@@ -87,8 +87,7 @@ public:
 };
 
 // The fixture with one follow-up window of type Window, opened and driven as a user does.
-template<class Window>
-class FollowupWindowFixture : public FollowupFixture {
+template<class Window> class FollowupWindowFixture : public FollowupFixture {
 public:
     std::unique_ptr<Window> w;
 

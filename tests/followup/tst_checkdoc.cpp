@@ -2,8 +2,7 @@
 
 #include <QTest>
 
-class TestCheckDoc : public QObject
-{
+class TestCheckDoc : public QObject {
     Q_OBJECT
 
 private slots:

@@ -15,7 +15,8 @@
 
 #include <memory>
 
-class TestConsultaExecucaoMunicipal : public QObject, public FollowupWindowFixture<TfrmConsultaExecucaoMunicipal> {
+class TestConsultaExecucaoMunicipal : public QObject,
+                                      public FollowupWindowFixture<TfrmConsultaExecucaoMunicipal> {
     Q_OBJECT
 
 private:

@@ -414,7 +414,7 @@ private Q_SLOTS:
         novaLinha(3);
         digita(w->DBEdit4, "00000000000000");
         w->DBEdit5->setFocus();
-        QCOMPARE(m_messages->texts(), QStringList{"identificação Inválida"});
+        QCOMPARE(m_messages->texts(), QStringList {"identificação Inválida"});
     }
 
     void closingAFinishedMonthIsRefused()

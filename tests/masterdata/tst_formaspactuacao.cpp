@@ -64,10 +64,7 @@ private:
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    void init()
-    {
-        setUp();
-    }
+    void init() { setUp(); }
 
     void cleanup()
     {

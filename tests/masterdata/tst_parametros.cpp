@@ -14,8 +14,7 @@
 #include <QtTest>
 
 // The parameters window typed into as a user does, over a real database.
-class TestParametros : public QObject
-{
+class TestParametros : public QObject {
     Q_OBJECT
 
     ProgramFixture program;
@@ -25,8 +24,9 @@ class TestParametros : public QObject
     {
         Database &db = DMPrincipal->IBDatabaseGeral;
         Transaction tx(db, Transaction::ReadOnly);
-        Statement st(db, "select SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE, DS_CABECALHO1, "
-                         "(select count(*) from TB_PARAMETRO_MEDRA) from TB_PARAMETRO_MEDRA");
+        Statement st(db,
+                     "select SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE, DS_CABECALHO1, "
+                     "(select count(*) from TB_PARAMETRO_MEDRA) from TB_PARAMETRO_MEDRA");
         st.execute(tx);
         QVariantList values;
         if (st.next())
@@ -75,10 +75,7 @@ class TestParametros : public QObject
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    void init()
-    {
-        program.setUp();
-    }
+    void init() { program.setUp(); }
 
     void cleanup()
     {
@@ -103,7 +100,7 @@ private Q_SLOTS:
         TfrmParametros &w = open();
         key(Qt::Key_F2);
         key(Qt::Key_F5);
-        QCOMPARE(program.m_messages->texts(), QStringList{"Informe o Ano de Competência"});
+        QCOMPARE(program.m_messages->texts(), QStringList {"Informe o Ano de Competência"});
         QVERIFY(DMPrincipal->TB_Parametro_TOLVE.isEditing());
         QVERIFY(row().isEmpty());
         Q_UNUSED(w)
@@ -117,15 +114,16 @@ private Q_SLOTS:
         choose(w.DBBoxEstado, "SE");
         program.m_messages->answer({true});
         key(Qt::Key_F5);
-        QCOMPARE(row(), (QVariantList{"MEDRA", "2003", "SE", 0, "SECRETARIA DE ESTADO DA SAÚDE", 1}));
+        QCOMPARE(row(),
+                 (QVariantList {"MEDRA", "2003", "SE", 0, "SECRETARIA DE ESTADO DA SAÚDE", 1}));
         QVERIFY(!DMPrincipal->TB_Parametro_TOLVE.isEditing() || !w.isVisible());
     }
 
     void municipalInstallationListsPactuatedCities()
     {
-        pactua(2800308, "2001");  // Aracaju, pactuated twice
+        pactua(2800308, "2001"); // Aracaju, pactuated twice
         pactua(2800308, "2002");
-        pactua(2804805, "2001");  // Nossa Senhora do Socorro
+        pactua(2804805, "2001"); // Nossa Senhora do Socorro
         TfrmParametros &w = open();
         key(Qt::Key_F2);
         choose(w.DBBoxAno, "2001");
@@ -133,7 +131,7 @@ private Q_SLOTS:
         QStringList listed;
         for (int i = 0; i < w.DBBoxMunicipio->count(); ++i)
             listed << w.DBBoxMunicipio->itemText(i);
-        QCOMPARE(listed, (QStringList{"Aracaju", "Aracaju", "Nossa Senhora do Socorro"}));
+        QCOMPARE(listed, (QStringList {"Aracaju", "Aracaju", "Nossa Senhora do Socorro"}));
         choose(w.DBBoxMunicipio, "Nossa");
         program.m_messages->answer({true});
         key(Qt::Key_F5);

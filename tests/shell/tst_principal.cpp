@@ -10,8 +10,7 @@
 #include <QtTest>
 
 // The main window over a real database: menu adaptation, guarded entries, closing, formats.
-class TestPrincipal : public QObject
-{
+class TestPrincipal : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> tdb;
@@ -53,8 +52,8 @@ private Q_SLOTS:
             MessageRecorder messages;
             w.action(guarded)->trigger();
             QCOMPARE(messages.texts(),
-                     QStringList{"Para Habilitar esta opção primeiro cadastre os parametros do "
-                                 "sistema"});
+                     QStringList {"Para Habilitar esta opção primeiro cadastre os parametros do "
+                                  "sistema"});
             QVERIFY(!dm->TB_Parametro_TOLVE.isActive());
         }
     }
@@ -80,11 +79,12 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction *a : relatorios->actions())
             entries << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(entries, (QStringList{"Consulta Acompanhamento", "Controle de Envio de Dados", "-",
-                                       "Grafico Fonte Comprovação", "Grafico Aplicação de Recursos",
-                                       "-", "Recursos Anuais Pactuados",
-                                       "Recursos Alocados x Recursos Gastos", "Elencos Pactuados",
-                                       "-", "Inadimplentes", "-", "Compra de Medicamentos"}));
+        QCOMPARE(entries,
+                 (QStringList {"Consulta Acompanhamento", "Controle de Envio de Dados", "-",
+                               "Grafico Fonte Comprovação", "Grafico Aplicação de Recursos", "-",
+                               "Recursos Anuais Pactuados", "Recursos Alocados x Recursos Gastos",
+                               "Elencos Pactuados", "-", "Inadimplentes", "-",
+                               "Compra de Medicamentos"}));
         Config config;
         config.showMaintenance = true;
         TfrmPrincipal maintenance(config);
@@ -119,7 +119,8 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale::c());
         TfrmPrincipal w;
         QCOMPARE(QLocale().toString(1234567.5, 'f', 2), QString("1.234.567,50"));
-        QCOMPARE(QLocale().toString(QDate(2002, 3, 4), QLocale::ShortFormat), QString("04/03/2002"));
+        QCOMPARE(QLocale().toString(QDate(2002, 3, 4), QLocale::ShortFormat),
+                 QString("04/03/2002"));
     }
 
     void unreadableDatabaseIsReportedAndTheWindowStillOpens()

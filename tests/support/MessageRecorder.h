@@ -6,11 +6,9 @@
 #include <QString>
 
 // Answers the program's message boxes during a test and keeps what they said.
-class MessageRecorder
-{
+class MessageRecorder {
 public:
-    struct Message
-    {
+    struct Message {
         Mensagem::Kind kind;
         QString caption;
         QString text;

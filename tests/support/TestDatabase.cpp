@@ -19,7 +19,7 @@ QString templatePath()
     return path;
 }
 
-}  // namespace
+} // namespace
 
 TestDatabase::TestDatabase() : m_path(m_dir.filePath(QStringLiteral("MEDRA.FDB")))
 {

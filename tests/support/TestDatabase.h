@@ -6,8 +6,7 @@
 
 // A fresh database with the schema and reference data in a temporary directory. The first
 // one of a test run is created, the others are copies of it.
-class TestDatabase
-{
+class TestDatabase {
 public:
     TestDatabase();
     QString path() const { return m_path; }

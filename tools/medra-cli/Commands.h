@@ -9,8 +9,7 @@
 
 // A subcommand of medra-cli. Each registers itself from its own file, so adding one
 // touches no list. run() prints what it did and returns the exit code.
-struct Command
-{
+struct Command {
     QString name;
     QString usage;
     std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;

@@ -34,9 +34,9 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const bool registered =
-    registerCommand({QStringLiteral("create-db"), QStringLiteral("create-db CAMINHO"), createDb})
-    && registerCommand({QStringLiteral("sample-data"), QStringLiteral("sample-data CAMINHO"),
-                        sampleData});
+const bool registered
+    = registerCommand({QStringLiteral("create-db"), QStringLiteral("create-db CAMINHO"), createDb})
+    && registerCommand(
+          {QStringLiteral("sample-data"), QStringLiteral("sample-data CAMINHO"), sampleData});
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ int usage(QTextStream &err)
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 bool registerCommand(const Command &command)
 {
