@@ -93,10 +93,8 @@ QString fileSentence(const DbError &error)
     case EISDIR:
         return QStringLiteral("O caminho do banco de dados é uma pasta, não um arquivo.");
     default:
-        if (error.hasCode(isc_io_read_err))
-            return QStringLiteral("O arquivo do banco de dados não pôde ser lido: pode estar "
-                                  "incompleto ou danificado.");
-        return QStringLiteral("Erro de leitura ou gravação no arquivo do banco de dados.");
+        return QStringLiteral("O arquivo do banco de dados não pôde ser lido ou gravado: pode "
+                              "estar incompleto ou danificado.");
     }
 }
 
