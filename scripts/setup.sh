@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
+          firebird3.0-server
           poppler-utils xvfb xauth imagemagick)
 missing=()
 for p in "${packages[@]}"; do

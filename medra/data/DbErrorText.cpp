@@ -60,6 +60,9 @@ const Sentence sentences[] = {
     {isc_network_error,
      "Não foi possível falar com o servidor do banco de dados: verifique "
      "se ele está ligado e se o endereço configurado está certo."},
+    {isc_connect_reject,
+     "O servidor do banco de dados recusou a conexão: ele pode estar "
+     "sendo desligado; tente de novo em instantes."},
     {isc_net_read_err, "A conexão com o servidor do banco de dados foi perdida."},
     {isc_net_write_err, "A conexão com o servidor do banco de dados foi perdida."},
     {isc_conn_lost, "A conexão com o servidor do banco de dados foi perdida."},
