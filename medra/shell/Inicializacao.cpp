@@ -1,5 +1,6 @@
 #include "Inicializacao.h"
 
+#include "data/DbErrorText.h"
 #include "data/EmbeddedEngine.h"
 #include "data/Schema.h"
 #include "data/UDMPrincipal.h"
@@ -22,7 +23,7 @@ bool conectaBanco(TDMPrincipal &dm, const ConnectionSettings &settings)
         dm.DataModuleCreate(settings);
         return true;
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
         return false;
     }
 }

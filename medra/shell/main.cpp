@@ -2,6 +2,7 @@
 #include "uPrincipal.h"
 
 #include "data/Config.h"
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
 
@@ -20,6 +21,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
+        } catch (const DbError &e) {
+            Mensagem::falha(dbErrorText(e));
         } catch (const std::exception &e) {
             Mensagem::falha(QString::fromUtf8(e.what()));
         }
