@@ -3,6 +3,7 @@
 #include "EmbeddedEngine.h"
 #include "FirebirdApi.h"
 #include "ReferenceData.h"
+#include "SchemaUpgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -220,6 +221,7 @@ void createDatabase(const ConnectionSettings &settings)
         for (const QString &sql : statements())
             db.execute(sql);
         ReferenceData::load(db);
+        upgrade(db);
         db.detach();
     } catch (...) {
         db.drop();

@@ -136,13 +136,16 @@ private Q_SLOTS:
         TestDatabase tdb;
         Database db;
         db.attach(tdb.settings());
+        bool duplicateRefused = false;
         try {
             Transaction tx(db);
             db.execute("insert into TB_FORMA_PACTUACAO values ('X1', 'um')");
             db.execute("insert into TB_FORMA_PACTUACAO values ('X1', 'dois')");
             tx.commit();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            duplicateRefused = e.isUniqueViolation();
         }
+        QVERIFY(duplicateRefused);
         QCOMPARE(selectOne(db,
                            "select count(*) from TB_FORMA_PACTUACAO where "
                            "CO_FORMA_PACTUACAO = 'X1'")
