@@ -1,17 +1,18 @@
 #include "uExecucaoMunicipal.h"
 
+#include "RegrasItens.h"
 #include "data/UDMPrincipal.h"
+#include "data/Valores.h"
 #include "framework/DBGrid.h"
 #include "framework/Mensagem.h"
 
+#include "framework/CurrencyEdit.h"
+
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QToolButton>
-
-#include <cmath>
 
 using namespace Movimento;
 
@@ -22,11 +23,8 @@ const QString msgRegravacao
     = QStringLiteral("Problema na ReGravação - Movimentação!! ... operação cancelada");
 const QString msgConfirma = QStringLiteral("Confirma a gravação do registro ?");
 const QString zeros = QStringLiteral("00000000000000");
-
-qint64 centavos(double valor)
-{
-    return std::llround(valor * 100.0);
-}
+const QString msgLinhaPendente
+    = QStringLiteral("Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes.");
 
 } // namespace
 
@@ -54,9 +52,13 @@ TfrmExecucaoMunicipal::TfrmExecucaoMunicipal(QWidget *parent)
     connect(ToolButton1, &QToolButton::clicked, this,
             [this] { executa([this] { ToolButton1Click(); }); });
 
-    for (QDoubleSpinBox *box : caixasDigitaveis())
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                [this, box] { executa([this, box] { EdtSaldoAnteriorChange(box); }); });
+    for (TCurrencyEdit *box : caixasDigitaveis()) {
+        connect(box, &TCurrencyEdit::valueChanged, this,
+                [this] { executa([this] { EdtSaldoAnteriorChange(); }); });
+        connect(box, &TCurrencyEdit::valueEdited, this, [this, box](double, double antes) {
+            executa([this, box, antes] { recusaNegativo(box, antes); });
+        });
+    }
     defineExecucaoFisica();
     defineFonteComprovacao();
     executa([this] { FormCreate(); });
@@ -254,16 +256,19 @@ void TfrmExecucaoMunicipal::pgEdicaoChange(int pagina)
 // ---------------------------------------------------------------------------------------------
 // Financial movement
 
-void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange(QDoubleSpinBox *box)
+// Only what the user types is refused: a balance carried from a month that ended negative
+// is shown as it is.
+void TfrmExecucaoMunicipal::recusaNegativo(TCurrencyEdit *box, double antes)
 {
-    if (box->value() < 0) {
-        Mensagem::informa(QStringLiteral("Valor Negativo não permitido"));
-        const QSignalBlocker blocker(box);
-        box->setValue(m_anterior.value(box));
-        box->setFocus();
+    if (box->value() >= 0)
         return;
-    }
-    m_anterior[box] = box->value();
+    Mensagem::informa(QStringLiteral("Valor Negativo não permitido"));
+    box->setValue(antes);
+    box->setFocus();
+}
+
+void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange()
+{
     const ValoresMovimento v = valores();
     EdtTotal->setValue(v.total());
     EdtSaldoAtual->setValue(v.saldoAtual());
@@ -276,7 +281,8 @@ void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange(QDoubleSpinBox *box)
 
 bool TfrmExecucaoMunicipal::gastosExcedemTotal()
 {
-    if (centavos(EdtTotal->value()) >= centavos(EdtRecGastos->value()))
+    if (Valores::arredondaCentavos(EdtTotal->value())
+        >= Valores::arredondaCentavos(EdtRecGastos->value()))
         return false;
     Mensagem::informa(QStringLiteral("Recursos Gastos não pode ser maior que o Total Alocado"));
     return true;

@@ -3,7 +3,6 @@
 #include "CheckDoc.h"
 #include "uAcompanhamento.h"
 
-#include <QHash>
 
 // The monthly follow-up of the installation's municipality (or of the state, when the
 // installation's municipality is 0): the month identification, the financial movement, the
@@ -50,7 +49,8 @@ private:
     bool gravaAntesDosItens();
     void preparaExecucaoFisica();
     void preparaFonteComprovacao();
-    void EdtSaldoAnteriorChange(QDoubleSpinBox *box);
+    void EdtSaldoAnteriorChange();
+    void recusaNegativo(TCurrencyEdit *box, double antes);
     bool gastosExcedemTotal();
     void toolbarNavegando();
 
@@ -66,5 +66,4 @@ private:
     void DBTipoDocumentoChange();
 
     bool m_semPactuacao = false;
-    QHash<QDoubleSpinBox *, double> m_anterior;
 };

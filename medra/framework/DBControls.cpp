@@ -2,6 +2,7 @@
 
 #include "Mensagem.h"
 #include "data/Dataset.h"
+#include "data/Valores.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -88,6 +89,10 @@ void TDBEdit::load()
     m_pending = false;
     if (f && f->type() == FieldType::String && f->size() > 0)
         setMaxLength(f->size());
+    // Dates are typed into the mask: the slashes are there already.
+    const QString mask = f && f->type() == FieldType::Date ? QStringLiteral("99/99/9999;_") : QString();
+    if (inputMask() != mask)
+        setInputMask(mask);
     setText(hasRecord(f) ? f->displayText() : QString());
     setCursorPosition(0);
 }
@@ -104,10 +109,13 @@ bool TDBEdit::commitText()
 {
     if (!m_pending)
         return true;
-    const FieldType type = field()->type();
-    Mensagem::erro(type == FieldType::Date || type == FieldType::DateTime
-                       ? QStringLiteral("Data inválida.")
-                       : QStringLiteral("Valor inválido."));
+    const Field *f = field();
+    QString erro = QStringLiteral("Valor inválido.");
+    if (f->type() == FieldType::Date || f->type() == FieldType::DateTime)
+        erro = QStringLiteral("Data inválida.");
+    else if (f->type() == FieldType::Float)
+        Valores::leValor(text(), f->decimals(), &erro);
+    Mensagem::erro(erro);
     setFocus();
     return false;
 }
@@ -115,6 +123,14 @@ bool TDBEdit::commitText()
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
     const Field *f = field();
+    if (f && f->type() == FieldType::Float && (event->modifiers() & Qt::KeypadModifier)
+        && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma)) {
+        if (!isReadOnly()) {
+            insert(QStringLiteral(","));
+            store(text());
+        }
+        return;
+    }
     const QString typed = event->text();
     if (f && !isReadOnly() && typed.size() == 1 && typed[0].unicode() >= 32
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

@@ -1,5 +1,6 @@
 #include "Modelo.h"
 
+#include "CurrencyEdit.h"
 #include "DBControls.h"
 #include "FormAtivo.h"
 #include "Mensagem.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +43,7 @@ bool isDataAware(const QWidget *widget)
 bool isPlainEdit(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) && !isDataAware(widget)
+        && !qobject_cast<const TCurrencyEdit *>(widget)
         && !qobject_cast<QComboBox *>(widget->parentWidget())
         && !qobject_cast<QAbstractSpinBox *>(widget->parentWidget());
 }
@@ -320,7 +321,7 @@ void TfrmModeloEdicao::EscondeComponentes(bool unlock)
     for (QWidget *w : formAtivo()->findChildren<QWidget *>()) {
         if (isPlainEdit(w)) {
             static_cast<QLineEdit *>(w)->clear();
-        } else if (auto *currency = qobject_cast<QDoubleSpinBox *>(w)) {
+        } else if (auto *currency = qobject_cast<TCurrencyEdit *>(w)) {
             currency->setValue(0);
         } else if (qobject_cast<TDBRadioGroup *>(w)) {
             w->setEnabled(unlock);
@@ -427,9 +428,12 @@ bool TfrmModeloEdicao::grava()
 // Typed text that a control has not handed to its field yet.
 bool TfrmModeloEdicao::entregaTextos()
 {
-    for (QWidget *w : pnlEdicao->findChildren<QWidget *>())
+    for (QWidget *w : pnlEdicao->findChildren<QWidget *>()) {
         if (auto *control = dynamic_cast<DataAware *>(w); control && !control->commitText())
             return false;
+        if (auto *currency = qobject_cast<TCurrencyEdit *>(w); currency && !currency->commitText())
+            return false;
+    }
     return true;
 }
 
