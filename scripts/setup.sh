@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
           poppler-utils xvfb xauth imagemagick)
+packages+=(qt6-translations-l10n) # Qt's own dialogs (print preview, file dialog) in Portuguese
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -312,6 +312,10 @@ void TfrmAcompanhamento::criaFonteComprovacao()
     DBTipoFavorecido->setTitle(QStringLiteral("Tipo Favorecido"));
     DBTipoFavorecido->setDataSource(ds);
     DBTipoFavorecido->setDataField(QStringLiteral("ST_TIPO_FAVORECIDO"));
+    // Hidden for a deposit without the form moving under the user's eyes.
+    QSizePolicy lugarGuardado = DBTipoFavorecido->sizePolicy();
+    lugarGuardado.setRetainSizeWhenHidden(true);
+    DBTipoFavorecido->setSizePolicy(lugarGuardado);
 
     DBGrid2 = new TDBGrid(page);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));

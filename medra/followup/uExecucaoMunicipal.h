@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CheckDoc.h"
+#include "RegrasItens.h"
 #include "uAcompanhamento.h"
 
 
@@ -14,7 +14,6 @@ public:
     explicit TfrmExecucaoMunicipal(QWidget *parent = nullptr);
 
     QToolButton *ToolButton1;
-    TCheckDoc *CheckDoc1;
 
     bool SaldoInicialPendente = false;
     double SaldoCalculado = 0;
@@ -35,6 +34,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool FormKeyDown(QKeyEvent *event) override;
     void pgEdicaoChange(int pagina) override;
     Movimento::TotaisExecucao totaisDaExecucao() override;
 
@@ -58,6 +58,13 @@ private:
     void gravaExecucaoFisica();
     void gravaFonteComprovacao();
     bool armazena(Dataset &ds);
+    // Shows a refusal and moves the focus to its box; false when there is none.
+    bool recusa(const Movimento::Recusa &r);
+    QWidget *caixaDe(Movimento::Campo campo) const;
+    Movimento::ItemExecucao itemDigitado() const;
+    Movimento::Documento documento(bool guardado) const;
+    bool linhaIntocada(const Dataset &ds) const;
+    bool semLinhaPendente();
     void depoisDeGravar(Dataset &ds);
     void estadoDosItens(Dataset &ds);
     bool DBEdit1Exit(TDBEdit *edit);

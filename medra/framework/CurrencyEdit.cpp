@@ -40,10 +40,11 @@ void TCurrencyEdit::mostra(double value)
 void TCurrencyEdit::textTyped(const QString &text)
 {
     m_typed = true;
-    const std::optional<double> typed = Valores::leValor(text.isEmpty() ? QStringLiteral("0") : text,
-                                                         m_decimals);
-    if (typed && *typed != m_value) {
-        m_value = *typed;
+    // Text that is no amount yet counts as what the box showed before.
+    const double typed
+        = Valores::leValor(text.isEmpty() ? QStringLiteral("0") : text, m_decimals).value_or(m_shown);
+    if (typed != m_value) {
+        m_value = typed;
         Q_EMIT valueChanged(m_value);
     }
 }

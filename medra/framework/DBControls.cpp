@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) { }
 
@@ -95,6 +96,7 @@ void TDBEdit::load()
         setInputMask(mask);
     setText(hasRecord(f) ? f->displayText() : QString());
     setCursorPosition(0);
+    updateGeometry();
 }
 
 void TDBEdit::store(const QString &text)
@@ -146,7 +148,10 @@ QSize TDBEdit::sizeHint() const
     QSize size = QLineEdit::sizeHint();
     if (const Field *f = field()) {
         const int characters = qBound(4, f->displayWidth(), 60);
-        size.setWidth(fontMetrics().averageCharWidth() * (characters + 2) + 8);
+        // A long text shown at opening is not cut either.
+        const int shown = fontMetrics().horizontalAdvance(text()) + 2 * fontMetrics().averageCharWidth();
+        const int widest = fontMetrics().averageCharWidth() * (qMin(f->displayWidth(), 100) + 2) + 8;
+        size.setWidth(qMax(fontMetrics().averageCharWidth() * (characters + 2) + 8, qMin(shown, widest)));
     }
     return size;
 }
@@ -164,11 +169,19 @@ TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
     });
 }
 
+void TDBComboBox::aceitaAno()
+{
+    static const QRegularExpression ano(QStringLiteral("[0-9]{0,4}"));
+    setValidator(new QRegularExpressionValidator(ano, this));
+}
+
 void TDBComboBox::load()
 {
     const Field *f = field();
     if (f)
         setMinimumContentsLength(qBound(4, f->displayWidth(), 40));
+    if (f && lineEdit() && f->type() == FieldType::String && f->size() > 0)
+        lineEdit()->setMaxLength(f->size());
     const QString text = hasRecord(f) ? f->displayText() : QString();
     const QSignalBlocker blocker(this);
     const int index = findText(text);
@@ -287,8 +300,9 @@ void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
     }
     if (Field *f = field(); f && m_link.isEditing())
         m_link.write([&] { f->clear(); });
-    else if (m_link.dataField().isEmpty())
-        setCurrentIndex(-1);
+    else if (!m_link.dataField().isEmpty())
+        return;
+    setCurrentIndex(-1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -157,19 +157,21 @@ void TfrmParametros::BbtGravarClick()
             Mensagem::informa(QStringLiteral("Informe o Ano de Competência"));
             return;
         }
-        if (DBBoxMunicipio->currentIndex() < 0)
-            dataset()->fieldByName(QStringLiteral("CO_CIDADE"))->setValue(0);
+        // No municipality makes a state installation: never a row without one.
+        Field *cidade = dataset()->fieldByName(QStringLiteral("CO_CIDADE"));
+        if (DBBoxMunicipio->currentIndex() < 0 || cidade->isNull())
+            cidade->setValue(0);
     }
     TfrmModeloEdicao::BbtGravarClick();
 }
 
-// A state chosen is written at once, so that the municipality list can follow it.
+// The municipality list follows the state chosen; a municipality of the state before goes.
+// Nothing is written until Confirmar, so Cancelar leaves the stored row as it was.
 void TfrmParametros::DBBoxEstadoClick()
 {
     Dataset &row = *dataset();
     if (!row.isEditing())
         return;
-    row.post();
-    row.edit();
+    row.fieldByName(QStringLiteral("CO_CIDADE"))->clear();
     releMunicipios();
 }

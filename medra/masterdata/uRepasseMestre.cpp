@@ -11,6 +11,7 @@ TfrmRepasseMestre::TfrmRepasseMestre(QWidget *parent) : TfrmModeloEdicao(parent)
     DBBoxAno = campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
                                   QStringLiteral("NU_ANO_COMPET"));
     DBBoxAno->setEditable(true);
+    DBBoxAno->aceitaAno();
     DBBoxAno->addItems({QStringLiteral("2000"), QStringLiteral("2001"), QStringLiteral("2002"),
                         QStringLiteral("2003"), QStringLiteral("2004"), QStringLiteral("2005")});
     DBBoxAno->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));

@@ -1,10 +1,15 @@
 #include "ReportPreview.h"
 
 #include "Report.h"
+#include "data/Config.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QToolBar>
 
 ReportPreview::ReportPreview(Report &report, QWidget *parent)
@@ -19,6 +24,11 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
         toolBar->addSeparator();
         toolBar->addAction(QStringLiteral("Salvar como PDF"), this, &ReportPreview::saveAsPdf);
     }
+    // Large enough to read a page: most of the screen, the page as wide as the view.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m_dialog->resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
+    if (auto *view = m_dialog->findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -35,9 +45,11 @@ void ReportPreview::paint(QPrinter *printer)
 
 void ReportPreview::saveAsPdf()
 {
+    const QDir directory(Config::load().exportDirectory);
     const QString path = QFileDialog::getSaveFileName(
         m_dialog.get(), QStringLiteral("Salvar como PDF"),
-        m_report.title() + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+        directory.filePath(m_report.title() + QStringLiteral(".pdf")),
+        QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!m_report.printToPdf(path))
