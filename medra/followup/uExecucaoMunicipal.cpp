@@ -1,6 +1,7 @@
 #include "uExecucaoMunicipal.h"
 
 #include "RegrasItens.h"
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "data/Valores.h"
 #include "framework/CurrencyEdit.h"
@@ -491,7 +492,7 @@ bool TfrmExecucaoMunicipal::armazena(Dataset &ds)
         Mensagem::informa(r.mensagem);
     } catch (const DbError &e) {
         Mensagem::informa(e.isUniqueViolation() ? QStringLiteral("Registro Existente")
-                                                : e.message());
+                                                : dbErrorText(e));
     }
     return false;
 }

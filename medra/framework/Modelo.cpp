@@ -4,6 +4,7 @@
 #include "DBControls.h"
 #include "FormAtivo.h"
 #include "Mensagem.h"
+#include "data/DbErrorText.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -208,7 +209,7 @@ void TfrmModeloEdicao::executa(const std::function<void()> &handler)
     try {
         handler();
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     } catch (const std::exception &e) {
         Mensagem::falha(QString::fromStdString(e.what()));
     }
@@ -418,7 +419,7 @@ bool TfrmModeloEdicao::grava()
         if (e.isUniqueViolation())
             Mensagem::informa(QStringLiteral("Registro Existente"));
         else
-            Mensagem::falha(e.message());
+            Mensagem::falha(dbErrorText(e));
     } catch (const std::exception &) {
         Mensagem::informa(QStringLiteral("Problema na Gravação !! ... operação cancelada"));
     }

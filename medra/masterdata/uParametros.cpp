@@ -1,6 +1,7 @@
 #include "uParametros.h"
 
 #include "data/UDMPrincipal.h"
+#include "data/DbErrorText.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
 
@@ -93,7 +94,7 @@ void TfrmParametros::criaPaginaVersao()
         try {
             DBBoxEstadoClick();
         } catch (const DbError &e) {
-            Mensagem::falha(e.message());
+            Mensagem::falha(dbErrorText(e));
         }
     });
 

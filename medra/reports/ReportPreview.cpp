@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Report.h"
+#include "URelModelo.h"
 #include "data/Config.h"
 
 #include <QDir>
@@ -45,7 +46,13 @@ void ReportPreview::paint(QPrinter *printer)
 
 void ReportPreview::saveAsPdf()
 {
-    const QDir directory(Config::load().exportDirectory);
+    // Reports are kept beside the exported files; an unreadable settings file leaves the
+    // choice to the dialog.
+    QDir directory;
+    try {
+        directory.setPath(Config::load().exportDirectory);
+    } catch (const ConfigError &) {
+    }
     const QString path = QFileDialog::getSaveFileName(
         m_dialog.get(), QStringLiteral("Salvar como PDF"),
         directory.filePath(m_report.title() + QStringLiteral(".pdf")),
@@ -55,4 +62,18 @@ void ReportPreview::saveAsPdf()
     if (!m_report.printToPdf(path))
         QMessageBox::warning(m_dialog.get(), m_report.title(),
                              QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+}
+
+bool Report::preview(QWidget *parent)
+{
+    if (!hasPages())
+        return false;
+    ReportPreview preview(*this, parent);
+    preview.exec();
+    return true;
+}
+
+bool TFormRelModelo::Preview(QWidget *parent)
+{
+    return RelModelo.preview(parent);
 }

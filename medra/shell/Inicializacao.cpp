@@ -1,6 +1,7 @@
 #include "Inicializacao.h"
 
 #include "data/EmbeddedEngine.h"
+#include "data/DbErrorText.h"
 #include "data/Schema.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
@@ -33,7 +34,7 @@ bool conectaBanco(TDMPrincipal &dm, const ConnectionSettings &settings)
         dm.DataModuleCreate(settings);
         return true;
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
         return false;
     }
 }

@@ -35,7 +35,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("MEDRA"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     carregaTraducoes(app);
-    const Config config = Config::load();
+    Config config;
+    try {
+        config = Config::load();
+    } catch (const ConfigError &e) {
+        Mensagem::falha(e.message());
+        return 1;
+    }
 
     DMPrincipal = new TDMPrincipal(&app);
     conectaBanco(*DMPrincipal, config.database);
