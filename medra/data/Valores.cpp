@@ -1,6 +1,7 @@
 #include "Valores.h"
 
-#include <QLocale>
+#include "DisplayFormat.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -32,8 +33,9 @@ std::optional<double> leValor(const QString &texto, int decimais, QString *erro)
     inteiro.remove(QLatin1Char('.'));
     const QString decimal = m.captured(3);
     bool ok = false;
-    double valor = (inteiro + QLatin1Char('.') + (decimal.isEmpty() ? QStringLiteral("0") : decimal))
-                       .toDouble(&ok);
+    double valor
+        = (inteiro + QLatin1Char('.') + (decimal.isEmpty() ? QStringLiteral("0") : decimal))
+              .toDouble(&ok);
     if (!ok || !std::isfinite(valor) || valor > maximo) {
         if (erro)
             *erro = QStringLiteral("Valor inválido: o maior valor aceito é %1.")
@@ -47,10 +49,7 @@ std::optional<double> leValor(const QString &texto, int decimais, QString *erro)
 
 QString mostraValor(double valor, int decimais)
 {
-    // A value that rounds to zero shows without a sign.
-    if (std::round(std::abs(valor) * std::pow(10.0, decimais)) == 0.0)
-        valor = 0.0;
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', decimais);
+    return DisplayFormat::number(valor, QStringLiteral("###,###,##0.") + QString(decimais, u'0'));
 }
 
 DataDigitada leData(const QString &texto)

@@ -86,7 +86,7 @@ Recusa verificaDocumento(Database &db, const Documento &documento,
         return {QStringLiteral("Documento já lançado para este favorecido"), Campo::Documento};
     // With no type chosen (a deposit) the party's type counts as "0".
     const QString tipo = documento.tipoFavorecido.isNull() ? QStringLiteral("0")
-                                                            : documento.tipoFavorecido.toString();
+                                                           : documento.tipoFavorecido.toString();
     if (m.tipoFavorecido && favorecidoComOutroTipo(db, documento.favorecido, tipo))
         return {QStringLiteral("Favorecido já lançado com outro tipo"), Campo::Favorecido};
     return {};
@@ -95,10 +95,11 @@ Recusa verificaDocumento(Database &db, const Documento &documento,
 Recusa gravaNoMesAberto(Database &db, const ChaveMes &chave, const std::function<void()> &grava)
 {
     Transaction tx(db);
-    Statement mes(db, QStringLiteral("select situacao from tb_movimento_municipio\n"
-                                     "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf\n"
-                                     "and co_cidade = :co_cidade and nu_mes_compet = :nu_mes_compet\n"
-                                     "with lock"));
+    Statement mes(db,
+                  QStringLiteral("select situacao from tb_movimento_municipio\n"
+                                 "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf\n"
+                                 "and co_cidade = :co_cidade and nu_mes_compet = :nu_mes_compet\n"
+                                 "with lock"));
     mes.bindAll(chave.params());
     mes.execute(tx);
     const bool aberto = mes.next() && mes.value(0).toString() == QLatin1String("1");

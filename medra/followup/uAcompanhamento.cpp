@@ -4,10 +4,10 @@
 #include "framework/DBGrid.h"
 #include "framework/Mensagem.h"
 
+#include "framework/CurrencyEdit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include "framework/CurrencyEdit.h"
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "data/UDMPrincipal.h"
 
-#include <QComboBox>
 #include "framework/CurrencyEdit.h"
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>

@@ -548,8 +548,7 @@ Documento TfrmExecucaoMunicipal::documento(bool guardado) const
         return guardado ? f->oldValue() : f->value();
     };
     return {valor("ST_TIPO_DOC").toString(), valor("ST_TIPO_FAVORECIDO"),
-            valor("NU_FAVORECIDO").toString(), valor("NR_NUMERO_DOC").toString(),
-            valor("VL_DOC")};
+            valor("NU_FAVORECIDO").toString(), valor("NR_NUMERO_DOC").toString(), valor("VL_DOC")};
 }
 
 // A new row nothing was typed into yet.

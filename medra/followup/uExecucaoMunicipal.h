@@ -3,7 +3,6 @@
 #include "RegrasItens.h"
 #include "uAcompanhamento.h"
 
-
 // The monthly follow-up of the installation's municipality (or of the state, when the
 // installation's municipality is 0): the month identification, the financial movement, the
 // medicines bought, the proof documents and the month closing.

@@ -41,8 +41,8 @@ void TCurrencyEdit::textTyped(const QString &text)
 {
     m_typed = true;
     // Text that is no amount yet counts as what the box showed before.
-    const double typed
-        = Valores::leValor(text.isEmpty() ? QStringLiteral("0") : text, m_decimals).value_or(m_shown);
+    const double typed = Valores::leValor(text.isEmpty() ? QStringLiteral("0") : text, m_decimals)
+                             .value_or(m_shown);
     if (typed != m_value) {
         m_value = typed;
         Q_EMIT valueChanged(m_value);

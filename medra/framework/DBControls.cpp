@@ -91,7 +91,8 @@ void TDBEdit::load()
     if (f && f->type() == FieldType::String && f->size() > 0)
         setMaxLength(f->size());
     // Dates are typed into the mask: the slashes are there already.
-    const QString mask = f && f->type() == FieldType::Date ? QStringLiteral("99/99/9999;_") : QString();
+    const QString mask
+        = f && f->type() == FieldType::Date ? QStringLiteral("99/99/9999;_") : QString();
     if (inputMask() != mask)
         setInputMask(mask);
     setText(hasRecord(f) ? f->displayText() : QString());
@@ -149,9 +150,12 @@ QSize TDBEdit::sizeHint() const
     if (const Field *f = field()) {
         const int characters = qBound(4, f->displayWidth(), 60);
         // A long text shown at opening is not cut either.
-        const int shown = fontMetrics().horizontalAdvance(text()) + 2 * fontMetrics().averageCharWidth();
-        const int widest = fontMetrics().averageCharWidth() * (qMin(f->displayWidth(), 100) + 2) + 8;
-        size.setWidth(qMax(fontMetrics().averageCharWidth() * (characters + 2) + 8, qMin(shown, widest)));
+        const int shown
+            = fontMetrics().horizontalAdvance(text()) + 2 * fontMetrics().averageCharWidth();
+        const int widest
+            = fontMetrics().averageCharWidth() * (qMin(f->displayWidth(), 100) + 2) + 8;
+        size.setWidth(
+            qMax(fontMetrics().averageCharWidth() * (characters + 2) + 8, qMin(shown, widest)));
     }
     return size;
 }

@@ -1,7 +1,7 @@
 #include "uParametros.h"
 
-#include "data/UDMPrincipal.h"
 #include "data/DbErrorText.h"
+#include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
 

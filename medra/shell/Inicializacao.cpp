@@ -1,7 +1,7 @@
 #include "Inicializacao.h"
 
-#include "data/EmbeddedEngine.h"
 #include "data/DbErrorText.h"
+#include "data/EmbeddedEngine.h"
 #include "data/Schema.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"

@@ -547,11 +547,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unitario");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("linhas");
-        QTest::newRow("full stop") << "0.5" << "Valor inválido." << 0;
-        QTest::newRow("exponent refused as typed") << "1e308" << "" << 1;
-        QTest::newRow("keypad decimal") << "KP" << "" << 1;
+        QTest::newRow("full stop") << "0.5"
+                                   << "Valor inválido." << 0;
+        QTest::newRow("exponent refused as typed") << "1e308"
+                                                   << "" << 1;
+        QTest::newRow("keypad decimal") << "KP"
+                                        << "" << 1;
         QTest::newRow("over the maximum")
-            << "1000000000" << "Valor inválido: o maior valor aceito é 999.999.999,99." << 0;
+            << "1000000000"
+            << "Valor inválido: o maior valor aceito é 999.999.999,99." << 0;
     }
 
     void unitPriceTyping()
@@ -578,7 +582,8 @@ private Q_SLOTS:
         QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), linhas);
         if (linhas == 1) {
             // "1e308" loses its letter while typed: 1308 × 10; the keypad gives 0,5 × 10.
-            const double total = valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble();
+            const double total
+                = valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble();
             QCOMPARE(total, unitario == "KP" ? 5.0 : 13080.0);
         }
     }
@@ -608,7 +613,8 @@ private Q_SLOTS:
         QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Insert);
         tecla(Qt::Key_F3);
         QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Edit);
-        QVERIFY(!w->findChild<QDialog *>("grs_dlg") || !w->findChild<QDialog *>("grs_dlg")->isVisible());
+        QVERIFY(!w->findChild<QDialog *>("grs_dlg")
+                || !w->findChild<QDialog *>("grs_dlg")->isVisible());
         QCOMPARE(w->DBEdit2->text(), QString("10"));
         w->DBEdit2->setFocus();
         w->DBEdit2->end(false);
@@ -617,8 +623,9 @@ private Q_SLOTS:
         tecla(Qt::Key_F5);
         QCOMPARE(valor("select QT_MEDICAMENTO from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 100);
         QCOMPARE(valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(), 200.0);
-        QCOMPARE(m_messages->texts(), (QStringList {"Confirma a gravação do registro ?",
-                                                    "Confirma a gravação do registro ?"}));
+        QCOMPARE(m_messages->texts(),
+                 (QStringList {"Confirma a gravação do registro ?",
+                               "Confirma a gravação do registro ?"}));
     }
 
     // "Fecha Movimento" with a row half typed: the row stays, the window keeps working.
@@ -630,8 +637,9 @@ private Q_SLOTS:
         digita(w->DBEdit2, "10");
         digita(w->DBEdit1, "2");
         QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
-        QCOMPARE(m_messages->texts(),
-                 QStringList {"Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes."});
+        QCOMPARE(
+            m_messages->texts(),
+            QStringList {"Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes."});
         QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Insert);
         QCOMPARE(w->DBEdit2->text(), QString("10"));
         m_messages->answer({true});

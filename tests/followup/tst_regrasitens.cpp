@@ -86,15 +86,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<Movimento::Campo>("campo");
         const QVariant nada;
-        QTest::newRow("accepted") << QVariant(7) << QVariant(3) << QVariant(0.5) << "" << Campo::Nenhum;
+        QTest::newRow("accepted") << QVariant(7) << QVariant(3) << QVariant(0.5) << ""
+                                  << Campo::Nenhum;
         QTest::newRow("no medicine") << nada << QVariant(3) << QVariant(0.5)
                                      << "Informe o Medicamento" << Campo::Medicamento;
         QTest::newRow("no unit price") << QVariant(7) << QVariant(3) << nada
                                        << "informe o Valor Unitário" << Campo::ValorUnitario;
         QTest::newRow("unit price 0") << QVariant(7) << QVariant(3) << QVariant(0.0)
                                       << "informe o Valor Unitário" << Campo::ValorUnitario;
-        QTest::newRow("no quantity") << QVariant(7) << nada << QVariant(0.5)
-                                     << "informe a Quantidade" << Campo::Quantidade;
+        QTest::newRow("no quantity")
+            << QVariant(7) << nada << QVariant(0.5) << "informe a Quantidade" << Campo::Quantidade;
         QTest::newRow("negative quantity") << QVariant(7) << QVariant(-2) << QVariant(0.5)
                                            << "informe a Quantidade" << Campo::Quantidade;
         QTest::newRow("total over the maximum")
@@ -133,11 +134,11 @@ private Q_SLOTS:
         const QVariant nenhum;
         QTest::newRow("accepted") << nota("X-9") << novo << "" << Campo::Nenhum;
         QTest::newRow("no document type")
-            << Documento {"", "1", empresa, "X-9", 10.0} << novo
-            << "Informe o Tipo do Documento !!" << Campo::TipoDocumento;
-        QTest::newRow("no party type") << nota("X-9", nenhum) << novo
-                                       << "Informe o Tipo do Favorecido !!"
-                                       << Campo::TipoFavorecido;
+            << Documento {"", "1", empresa, "X-9", 10.0} << novo << "Informe o Tipo do Documento !!"
+            << Campo::TipoDocumento;
+        QTest::newRow("no party type")
+            << nota("X-9", nenhum) << novo << "Informe o Tipo do Favorecido !!"
+            << Campo::TipoFavorecido;
         QTest::newRow("delivery note from a distributor")
             << Documento {"G", "1", secretaria, "X-9", 10.0} << novo
             << "Tipo Favorecido só pode ser SES" << Campo::TipoFavorecido;
@@ -188,19 +189,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("documentoMudou");
         QTest::addColumn<bool>("tipoMudou");
         QTest::newRow("new row") << nota("1") << std::optional<Documento>() << true << true;
-        QTest::newRow("nothing changed") << nota("1") << std::optional<Documento>(nota("1"))
-                                         << false << false;
+        QTest::newRow("nothing changed")
+            << nota("1") << std::optional<Documento>(nota("1")) << false << false;
         QTest::newRow("number") << nota("2") << std::optional<Documento>(nota("1")) << true
                                 << false;
         QTest::newRow("party") << nota("1", "2", secretaria) << std::optional<Documento>(nota("1"))
                                << true << false;
-        QTest::newRow("party type") << nota("1", "3") << std::optional<Documento>(nota("1"))
-                                    << false << true;
+        QTest::newRow("party type")
+            << nota("1", "3") << std::optional<Documento>(nota("1")) << false << true;
         QTest::newRow("party type taken away")
             << nota("1", QVariant()) << std::optional<Documento>(nota("1")) << false << true;
-        QTest::newRow("stored type no number") << nota("1", "3")
-                                               << std::optional<Documento>(nota("1", "x"))
-                                               << false << false;
+        QTest::newRow("stored type no number")
+            << nota("1", "3") << std::optional<Documento>(nota("1", "x")) << false << false;
     }
 
     void changeDetection()
@@ -218,10 +218,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situacao");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("open") << "1" << "";
-        QTest::newRow("closed") << "2" << "Movimento já está fechado/exportado";
-        QTest::newRow("sent") << "3" << "Movimento já está fechado/exportado";
-        QTest::newRow("no month row") << "" << "Movimento já está fechado/exportado";
+        QTest::newRow("open") << "1"
+                              << "";
+        QTest::newRow("closed") << "2"
+                                << "Movimento já está fechado/exportado";
+        QTest::newRow("sent") << "3"
+                              << "Movimento já está fechado/exportado";
+        QTest::newRow("no month row") << ""
+                                      << "Movimento já está fechado/exportado";
     }
 
     void rowStoredOnlyInAnOpenMonth()

@@ -73,37 +73,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mensagem");
 
         QTest::newRow("three wheel steps")
-            << Gesto([](TCurrencyEdit *box) { roda(box, 3); }) << 15.0 << "15,00" << "";
+            << Gesto([](TCurrencyEdit *box) { roda(box, 3); }) << 15.0 << "15,00"
+            << "";
         QTest::newRow("arrow up") << Gesto([](TCurrencyEdit *box) {
             QTest::keyClick(box, Qt::Key_Up);
-        }) << 15.0 << "15,00" << "";
+        }) << 15.0 << "15,00"
+                                  << "";
         QTest::newRow("arrow down and page up") << Gesto([](TCurrencyEdit *box) {
             QTest::keyClick(box, Qt::Key_Down);
             QTest::keyClick(box, Qt::Key_PageUp);
-        }) << 15.0 << "15,00" << "";
-        QTest::newRow("full stop as decimal point")
-            << digita("1.5") << 15.0 << "1.5" << "Valor inválido.";
+        }) << 15.0 << "15,00"
+                                                << "";
+        QTest::newRow("full stop as decimal point") << digita("1.5") << 15.0 << "1.5"
+                                                    << "Valor inválido.";
         QTest::newRow("full stop and comma") << digita("2.5,75") << 15.0 << "2.5,75"
                                              << "Valor inválido.";
         QTest::newRow("thousands and decimals") << digita("1.234,56") << 1234.56 << "1.234,56"
                                                 << "";
-        QTest::newRow("plain decimals") << digita("1234,56") << 1234.56 << "1.234,56" << "";
-        QTest::newRow("whole amount") << digita("1234") << 1234.0 << "1.234,00" << "";
+        QTest::newRow("plain decimals") << digita("1234,56") << 1234.56 << "1.234,56"
+                                        << "";
+        QTest::newRow("whole amount") << digita("1234") << 1234.0 << "1.234,00"
+                                      << "";
         QTest::newRow("keypad decimal key") << Gesto([](TCurrencyEdit *box) {
             box->selectAll();
             QTest::keyClick(box, Qt::Key_2);
             QTest::keyClick(box, Qt::Key_Period, Qt::KeypadModifier);
             QTest::keyClick(box, Qt::Key_5);
-        }) << 2.5 << "2,50" << "";
-        QTest::newRow("exponent") << digita("1e3") << 15.0 << "1e3" << "Valor inválido.";
-        QTest::newRow("infinity") << digita("inf") << 15.0 << "inf" << "Valor inválido.";
+        }) << 2.5 << "2,50"
+                                            << "";
+        QTest::newRow("exponent") << digita("1e3") << 15.0 << "1e3"
+                                  << "Valor inválido.";
+        QTest::newRow("infinity") << digita("inf") << 15.0 << "inf"
+                                  << "Valor inválido.";
         QTest::newRow("too many decimals") << digita("1,234") << 15.0 << "1,234"
                                            << "Valor inválido.";
         QTest::newRow("over the maximum")
             << digita("1000000000") << 15.0 << "1000000000"
             << "Valor inválido: o maior valor aceito é 999.999.999,99.";
-        QTest::newRow("the maximum itself") << digita("999999999,99") << 999999999.99
-                                            << "999.999.999,99" << "";
+        QTest::newRow("the maximum itself")
+            << digita("999999999,99") << 999999999.99 << "999.999.999,99"
+            << "";
     }
 
     void inputKinds()
@@ -129,8 +138,9 @@ private Q_SLOTS:
         QList<double> mudancas;
         QList<QPair<double, double>> digitados;
         connect(m_valor, &TCurrencyEdit::valueChanged, this, [&](double v) { mudancas << v; });
-        connect(m_valor, &TCurrencyEdit::valueEdited, this,
-                [&](double v, double antes) { digitados.append({v, antes}); });
+        connect(m_valor, &TCurrencyEdit::valueEdited, this, [&](double v, double antes) {
+            digitados.append({v, antes});
+        });
         m_valor->setValue(-5);
         QCOMPARE(digitados.size(), 0);
         digita("-7")(m_valor);

@@ -1,8 +1,8 @@
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
-#include "framework/FormAtivo.h"
 #include "framework/CurrencyEdit.h"
+#include "framework/FormAtivo.h"
 #include "framework/uModeloPage.h"
 
 #include <QCheckBox>

@@ -138,8 +138,7 @@ private Q_SLOTS:
     void qtDialogsArePortuguese()
     {
         carregaTraducoes(*QCoreApplication::instance());
-        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"),
-                 QString("Imprimir"));
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QString("Imprimir"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QString("&Salvar"));
     }
 
