@@ -57,8 +57,10 @@ DataDigitada leData(const QString &texto)
     static const QRegularExpression formato(
         QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
     DataDigitada lida;
-    const QString limpo = texto.trimmed();
-    if (limpo.isEmpty() || limpo == QLatin1String("/  /")) {
+    QString limpo = texto;
+    limpo.remove(QLatin1Char(' '));
+    // An empty mask reads "//" or "  /  /    ".
+    if (limpo.isEmpty() || limpo == QLatin1String("//")) {
         lida.vazia = true;
         return lida;
     }

@@ -1,5 +1,6 @@
 #include "uPrincipal.h"
 
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
@@ -273,7 +274,7 @@ void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
         if (parametrosCadastrados())
             abre();
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     }
     DMPrincipal->TB_Parametro_TOLVE.close();
 }

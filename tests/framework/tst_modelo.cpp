@@ -120,6 +120,7 @@ private Q_SLOTS:
         auto *ano = w->campo<TDBComboBox>("DBBoxAno", "Ano", "NU_ANO_COMPET");
         ano->setEditable(true);
         ano->aceitaAno();
+        ano->show();
         tecla(Qt::Key_F2);
         ano->setFocus();
         QTest::keyClicks(ano, typed);
