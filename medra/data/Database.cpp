@@ -17,7 +17,8 @@ namespace {
 constexpr unsigned utf8CharSet = 4;
 constexpr int dialect = 1;
 
-QByteArray connectionBlock(const ConnectionSettings &settings, bool creating)
+// forcedWrites: -1 leaves the database's setting, 0 or 1 sets it.
+QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, int forcedWrites = -1)
 {
     return fb::call([&](ThrowStatusWrapper *st) {
         IXpbBuilder *dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
@@ -30,6 +31,8 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating)
             dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
         }
+        if (forcedWrites >= 0)
+            dpb->insertInt(st, isc_dpb_force_write, forcedWrites);
         QByteArray block(reinterpret_cast<const char *>(dpb->getBuffer(st)),
                          int(dpb->getBufferLength(st)));
         dpb->dispose();
@@ -67,13 +70,27 @@ void Database::attach(const ConnectionSettings &settings)
 void Database::create(const ConnectionSettings &settings)
 {
     detach();
-    const QByteArray dpb = connectionBlock(settings, true);
+    // Loading a new file waits for no disk write; finishCreation() switches them on.
+    const QByteArray dpb = connectionBlock(settings, true, 0);
     const QByteArray path = settings.database.toUtf8();
     m_attachment = fb::call([&](ThrowStatusWrapper *st) {
         return fb::master()->getDispatcher()->createDatabase(
             st, path.constData(), unsigned(dpb.size()),
             reinterpret_cast<const unsigned char *>(dpb.constData()));
     });
+}
+
+void Database::finishCreation(const ConnectionSettings &settings)
+{
+    detach();
+    const QByteArray dpb = connectionBlock(settings, false, 1);
+    const QByteArray path = settings.database.toUtf8();
+    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
+        return fb::master()->getDispatcher()->attachDatabase(
+            st, path.constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
+    });
+    detach();
 }
 
 void Database::detach()

@@ -192,7 +192,7 @@ void createDatabase(const ConnectionSettings &settings)
         for (const QString &sql : statements())
             db.execute(sql);
         ReferenceData::load(db);
-        db.detach();
+        db.finishCreation(settings);
     } catch (...) {
         db.drop();
         throw;
