@@ -66,17 +66,28 @@ struct Tabela {
     QList<QStringList> linhas;
 };
 
-const QStringList colunasMovimento
-    = {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "NU_MES_COMPET", "VL_SALDO_ANTERIOR",
-       "VL_ALOC_FEDERAL", "VL_ALOC_ESTADUAL", "VL_ALOC_MUNICIPAL", "VL_REC_GASTOS", "SITUACAO",
-       "VL_TOT_OUTROS_PACTUADA", "VL_ALOC_MED", "DT_FECHAMENTO", "DT_ENVIO",
-       "VL_RENDIMENTOS_APLICADOS"};
+const QStringList colunasMovimento = {"NU_ANO_COMPET",
+                                      "CO_UF",
+                                      "CO_CIDADE",
+                                      "NU_MES_COMPET",
+                                      "VL_SALDO_ANTERIOR",
+                                      "VL_ALOC_FEDERAL",
+                                      "VL_ALOC_ESTADUAL",
+                                      "VL_ALOC_MUNICIPAL",
+                                      "VL_REC_GASTOS",
+                                      "SITUACAO",
+                                      "VL_TOT_OUTROS_PACTUADA",
+                                      "VL_ALOC_MED",
+                                      "DT_FECHAMENTO",
+                                      "DT_ENVIO",
+                                      "VL_RENDIMENTOS_APLICADOS"};
 const QStringList colunasExecucao
-    = {"NU_ANO_COMPET", "CO_UF",          "CO_CIDADE",   "NU_MES_COMPET", "CO_SEQ_MED",
+    = {"NU_ANO_COMPET",      "CO_UF",          "CO_CIDADE",   "NU_MES_COMPET", "CO_SEQ_MED",
        "CO_SEQ_MEDICAMENTO", "QT_MEDICAMENTO", "VL_UNITARIO", "VL_TOTAL",      "ST_ORIGEM"};
 const QStringList colunasFonte
-    = {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "NU_MES_COMPET", "CO_SEQ_DOC", "ST_TIPO_DOC",
-       "NU_FAVORECIDO", "NR_NUMERO_DOC", "ST_TIPO_FAVORECIDO", "DT_DOC", "VL_DOC"};
+    = {"NU_ANO_COMPET",      "CO_UF",       "CO_CIDADE",     "NU_MES_COMPET",
+       "CO_SEQ_DOC",         "ST_TIPO_DOC", "NU_FAVORECIDO", "NR_NUMERO_DOC",
+       "ST_TIPO_FAVORECIDO", "DT_DOC",      "VL_DOC"};
 const QStringList colunasSaldo
     = {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "VL_SALDO_MUNICIPIO", "NU_MES_COMPET"};
 
@@ -90,17 +101,45 @@ QList<Tabela> ano(const QString &uf, int cidade, int itens)
     Tabela sal {"TB_SALDO_INICIAL", colunasSaldo, {{"2001", uf, c, "2500,5", "1"}}};
     for (int m = 1; m <= 12; ++m) {
         const QString mes = QString::number(m);
-        const QString dia = QStringLiteral("%1/%2/2001").arg(5, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
-        mov.linhas << QStringList {"2001", uf, c, mes, "1234,56", "1000", "500", "500",
-                                   QString::number(itens * 15) + ",75", m == 1 ? "3" : "2", "0",
-                                   "0", dia, m == 1 ? dia : "", "12,34"};
+        const QString dia
+            = QStringLiteral("%1/%2/2001").arg(5, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
+        mov.linhas << QStringList {"2001",
+                                   uf,
+                                   c,
+                                   mes,
+                                   "1234,56",
+                                   "1000",
+                                   "500",
+                                   "500",
+                                   QString::number(itens * 15) + ",75",
+                                   m == 1 ? "3" : "2",
+                                   "0",
+                                   "0",
+                                   dia,
+                                   m == 1 ? dia : "",
+                                   "12,34"};
         for (int i = 0; i < itens; ++i) {
-            exe.linhas << QStringList {"2001", uf, c, mes, QString::number(i + 1),
-                                       QString::number(1 + i % 100), QString::number(10 + i),
-                                       "1,5", QString::number(15 + i) + ",25", "M"};
-            fon.linhas << QStringList {"2001", uf, c, mes, QString::number(i + 1), "N",
-                                       "11222333000181", QStringLiteral("NF %1/%2").arg(i).arg(m),
-                                       "1", dia, QString::number(15 + i) + ",25"};
+            exe.linhas << QStringList {"2001",
+                                       uf,
+                                       c,
+                                       mes,
+                                       QString::number(i + 1),
+                                       QString::number(1 + i % 100),
+                                       QString::number(10 + i),
+                                       "1,5",
+                                       QString::number(15 + i) + ",25",
+                                       "M"};
+            fon.linhas << QStringList {"2001",
+                                       uf,
+                                       c,
+                                       mes,
+                                       QString::number(i + 1),
+                                       "N",
+                                       "11222333000181",
+                                       QStringLiteral("NF %1/%2").arg(i).arg(m),
+                                       "1",
+                                       dia,
+                                       QString::number(15 + i) + ",25"};
         }
     }
     return {exe, fon, mov, sal};
@@ -120,8 +159,9 @@ void grava(const QString &caminho, const Tabela &t)
 QList<QPair<int, QString>> municipios(Database &db, const QString &uf)
 {
     Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, "select CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE where CO_UF = :U "
-                     "order by 1");
+    Statement st(db,
+                 "select CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE where CO_UF = :U "
+                 "order by 1");
     st.bind("U", uf);
     st.execute(tx);
     QList<QPair<int, QString>> result;
@@ -130,8 +170,7 @@ QList<QPair<int, QString>> municipios(Database &db, const QString &uf)
     return result;
 }
 
-ConnectionSettings novoBanco(const QString &dir, const QString &nome, const QString &uf,
-                             int cidade)
+ConnectionSettings novoBanco(const QString &dir, const QString &nome, const QString &uf, int cidade)
 {
     ConnectionSettings settings;
     settings.database = QDir(dir).filePath(nome);
@@ -272,8 +311,8 @@ qint64 exportaDiretamente(const ConnectionSettings &settings, const QString &uf,
         while (rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
             for (unsigned i = 0; i < count; ++i) {
                 const char *data = buffer.constData() + meta->getOffset(&st, i);
-                const bool null = *reinterpret_cast<const short *>(
-                    buffer.constData() + meta->getNullOffset(&st, i));
+                const bool null = *reinterpret_cast<const short *>(buffer.constData()
+                                                                   + meta->getNullOffset(&st, i));
                 const unsigned type = meta->getType(&st, i) & ~1u;
                 if (!null) {
                     switch (type) {
@@ -412,9 +451,8 @@ int main(int argc, char **argv)
             r = Exportacao(db).exporta(destino, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         });
         qint64 escritas = 0;
-        Medida direto = mede([&] {
-            escritas = exportaDiretamente(settings, uf, cidade, destino + "/direto.txt");
-        });
+        Medida direto = mede(
+            [&] { escritas = exportaDiretamente(settings, uf, cidade, destino + "/direto.txt"); });
         std::printf("%s: %lld linhas\n", titulo, escritas);
         imprime("exportação (camada do programa)", escritas, camada);
         imprime("teto (interface do cliente)", escritas, direto);

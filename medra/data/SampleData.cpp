@@ -145,8 +145,9 @@ QString carregaParametros(Database &db, Transaction &tx, Instalacao instalacao)
                                     "DS_CABECALHO1, DS_CABECALHO2, DS_CABECALHO3, NU_ANO_COMPET, "
                                     "CO_UF, CO_CIDADE) values ('MEDRA', :N, :C1, :C2, :C3, :A, "
                                     ":U, :CIDADE)"));
-    insert.bindAll({{QStringLiteral("N"), QStringLiteral("Acompanhamento da Assistência "
-                                                         "Farmacêutica Básica")},
+    insert.bindAll({{QStringLiteral("N"),
+                     QStringLiteral("Acompanhamento da Assistência "
+                                    "Farmacêutica Básica")},
                     {QStringLiteral("C1"), QStringLiteral("Governo do Estado de Sergipe")},
                     {QStringLiteral("C2"), QStringLiteral("Secretaria de Estado da Saúde")},
                     {QStringLiteral("C3"), QStringLiteral("Exemplo fictício")},
@@ -170,22 +171,24 @@ QString carregaAcompanhamento(Database &db, Transaction &tx)
                                    "CO_UF, CO_CIDADE, VL_SALDO_MUNICIPIO, NU_MES_COMPET) values "
                                    "(:A, :U, :C, :V, '1')"));
     Statement movimento(
-        db, QStringLiteral("insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
-                           "NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_ALOC_FEDERAL, VL_ALOC_ESTADUAL, "
-                           "VL_ALOC_MUNICIPAL, VL_REC_GASTOS, SITUACAO, VL_TOT_OUTROS_PACTUADA, "
-                           "VL_ALOC_MED, DT_FECHAMENTO, DT_ENVIO, VL_RENDIMENTOS_APLICADOS) "
-                           "values (:A, :U, :C, :M, :SALDO, :FED, :EST, :MUN, :GASTOS, :S, 0, 0, "
-                           ":FECHA, :ENVIO, 0)"));
+        db,
+        QStringLiteral("insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                       "NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_ALOC_FEDERAL, VL_ALOC_ESTADUAL, "
+                       "VL_ALOC_MUNICIPAL, VL_REC_GASTOS, SITUACAO, VL_TOT_OUTROS_PACTUADA, "
+                       "VL_ALOC_MED, DT_FECHAMENTO, DT_ENVIO, VL_RENDIMENTOS_APLICADOS) "
+                       "values (:A, :U, :C, :M, :SALDO, :FED, :EST, :MUN, :GASTOS, :S, 0, 0, "
+                       ":FECHA, :ENVIO, 0)"));
     Statement item(db,
                    QStringLiteral("insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, "
                                   "CO_UF, CO_CIDADE, NU_MES_COMPET, CO_SEQ_MEDICAMENTO, "
                                   "QT_MEDICAMENTO, VL_UNITARIO, VL_TOTAL, ST_ORIGEM) values (:A, "
                                   ":U, :C, :M, :MED, :Q, :P, :T, 'M')"));
     Statement documento(
-        db, QStringLiteral("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, "
-                           "CO_CIDADE, NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, "
-                           "ST_TIPO_FAVORECIDO, DT_DOC, VL_DOC) values (:A, :U, :C, :M, 'N', :F, "
-                           ":NR, '1', :D, :V)"));
+        db,
+        QStringLiteral("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, "
+                       "CO_CIDADE, NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, "
+                       "ST_TIPO_FAVORECIDO, DT_DOC, VL_DOC) values (:A, :U, :C, :M, 'N', :F, "
+                       ":NR, '1', :D, :V)"));
     const int year = followUpYear.toInt();
     int rows = 0;
     for (int city : followUpCities) {
@@ -208,7 +211,8 @@ QString carregaAcompanhamento(Database &db, Transaction &tx)
                  {QStringLiteral("MUN"), amounts.municipal / 100.0},
                  {QStringLiteral("GASTOS"), amounts.gastos / 100.0},
                  {QStringLiteral("S"), situation(m)},
-                 {QStringLiteral("FECHA"), m < 12 ? QVariant(QDate(year, m, 1).addMonths(1).addDays(4)) : QVariant()},
+                 {QStringLiteral("FECHA"),
+                  m < 12 ? QVariant(QDate(year, m, 1).addMonths(1).addDays(4)) : QVariant()},
                  {QStringLiteral("ENVIO"), m == 1 ? QVariant(QDate(year, 2, 10)) : QVariant()}});
             movimento.execute(tx);
             for (int k = 0; k < codes.size(); ++k) {
@@ -250,8 +254,8 @@ QString load(Database &db, Instalacao instalacao)
     const QStringList lines = {carregaPactuacoes(db, tx), carregaParametros(db, tx, instalacao),
                                carregaAcompanhamento(db, tx)};
     tx.commit();
-    return QStringLiteral("Dados de exemplo (fictícios) carregados: ") + lines.join(QStringLiteral("; "))
-        + QLatin1Char('.');
+    return QStringLiteral("Dados de exemplo (fictícios) carregados: ")
+        + lines.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 } // namespace SampleData

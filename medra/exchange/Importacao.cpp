@@ -1,5 +1,6 @@
 #include "Importacao.h"
 
+#include "Cp1252.h"
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
 #include "ValoresArquivo.h"
@@ -84,7 +85,8 @@ public:
                  QStringLiteral("select coalesce(CO_MUNICIPIO_IBGE, '') from TB_CIDADE "
                                 "where CO_SEQ_CIDADE = :C"))
     {
-        Statement medicamentos(db, QStringLiteral("select CO_SEQ_MEDICAMENTO from TB_ELENCO_MINIMO"));
+        Statement medicamentos(db,
+                               QStringLiteral("select CO_SEQ_MEDICAMENTO from TB_ELENCO_MINIMO"));
         medicamentos.execute(tx());
         while (medicamentos.next())
             m_medicamentos.insert(medicamentos.value(0).toInt());
@@ -182,8 +184,13 @@ public:
     bool leRegistro(LeitorLinhas &leitor)
     {
         int lidos = 0;
-        while (lidos < m_valores.size() && leitor.proxima(m_valores[lidos]))
+        while (lidos < m_valores.size() && leitor.proxima(m_valores[lidos])) {
+            if (leitor.ultimaEmUtf8())
+                throw Invalido {
+                    QStringLiteral("o arquivo não está em Windows-1252 (\"%1\" é texto UTF-8)")
+                        .arg(trecho(QString::fromUtf8(Cp1252::encode(m_valores[lidos]))))};
             ++lidos;
+        }
         if (lidos == 0)
             return false;
         if (lidos < m_valores.size())
@@ -242,10 +249,9 @@ private:
             m_mesesVistos.insert(mes);
         }
         if (m_tabela.medicamento >= 0) {
-            const int codigo
-                = ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
-                                        m_valores[m_tabela.medicamento])
-                      .toInt();
+            const int codigo = ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
+                                                     m_valores[m_tabela.medicamento])
+                                   .toInt();
             if (!m_execucao.medicamentoExiste(codigo))
                 throw Invalido {
                     QStringLiteral("o medicamento %1 não está no elenco de medicamentos")
@@ -465,13 +471,13 @@ QString Importacao::sumario(const QList<Resultado> &resultados)
         registros += r.registros;
     }
     const QLocale locale;
-    QString text = QStringLiteral("%1 %2 (%3 %4)")
-                       .arg(locale.toString(importados),
-                            importados == 1 ? QStringLiteral("arquivo importado")
-                                            : QStringLiteral("arquivos importados"),
-                            locale.toString(registros),
-                            registros == 1 ? QStringLiteral("registro")
-                                           : QStringLiteral("registros"));
+    QString text
+        = QStringLiteral("%1 %2 (%3 %4)")
+              .arg(locale.toString(importados),
+                   importados == 1 ? QStringLiteral("arquivo importado")
+                                   : QStringLiteral("arquivos importados"),
+                   locale.toString(registros),
+                   registros == 1 ? QStringLiteral("registro") : QStringLiteral("registros"));
     if (recusados)
         text += QStringLiteral(", %1 %2").arg(locale.toString(recusados),
                                               recusados == 1 ? QStringLiteral("recusado")

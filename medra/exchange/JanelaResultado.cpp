@@ -58,7 +58,8 @@ TFrmResultadoIntercambio::TFrmResultadoIntercambio(const QString &titulo, bool t
         ListaResultado->resizeColumnToContents(c);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    BbtSalvar = buttons->addButton(QStringLiteral("&Salvar lista..."), QDialogButtonBox::ActionRole);
+    BbtSalvar
+        = buttons->addButton(QStringLiteral("&Salvar lista..."), QDialogButtonBox::ActionRole);
     BbtSalvar->setObjectName(QStringLiteral("BbtSalvar"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(BbtSalvar, &QPushButton::clicked, this, &TFrmResultadoIntercambio::BbtSalvarClick);
@@ -74,8 +75,10 @@ QString TFrmResultadoIntercambio::texto() const
 {
     QStringList lines = {windowTitle(), m_sumario, QString()};
     for (const Linha &l : m_linhas)
-        lines << QStringLiteral("%1\t%2\t%3\t%4").arg(l.arquivo, l.situacao).arg(l.registros).arg(
-            l.motivo);
+        lines << QStringLiteral("%1\t%2\t%3\t%4")
+                     .arg(l.arquivo, l.situacao)
+                     .arg(l.registros)
+                     .arg(l.motivo);
     return lines.join(u'\n') + u'\n';
 }
 
@@ -88,9 +91,9 @@ bool TFrmResultadoIntercambio::salva(const QString &caminho) const
 
 void TFrmResultadoIntercambio::BbtSalvarClick()
 {
-    const QString caminho = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Salvar lista"), QStringLiteral("resultado.txt"),
-        QStringLiteral("Texto (*.txt)"));
+    const QString caminho = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar lista"),
+                                                         QStringLiteral("resultado.txt"),
+                                                         QStringLiteral("Texto (*.txt)"));
     if (!caminho.isEmpty() && !salva(caminho))
         Mensagem::informa(QStringLiteral("Não foi possível gravar o arquivo %1").arg(caminho));
 }

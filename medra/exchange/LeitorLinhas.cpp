@@ -1,7 +1,6 @@
 #include "LeitorLinhas.h"
 
 #include "Cp1252.h"
-#include "ExchangeError.h"
 
 namespace {
 
@@ -14,9 +13,11 @@ bool utf8(const char *data, qsizetype size)
     bool multibyte = false;
     for (qsizetype i = 0; i < size;) {
         const auto b = static_cast<unsigned char>(data[i]);
-        const int extra = b < 0x80 ? 0 : b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2
-            : b >= 0xF0 && b < 0xF5                                                     ? 3
-                                                                                        : -1;
+        const int extra = b < 0x80  ? 0
+            : b >= 0xC2 && b < 0xE0 ? 1
+            : b >= 0xE0 && b < 0xF0 ? 2
+            : b >= 0xF0 && b < 0xF5 ? 3
+                                    : -1;
         if (extra < 0 || i + extra >= size)
             return false;
         for (int k = 1; k <= extra; ++k)
@@ -57,8 +58,7 @@ bool LeitorLinhas::proxima(QString &line)
         while (end < m_bloco.size() && data[end] != '\r' && data[end] != '\n')
             ++end;
         // A CR at the block's end may be followed by the LF of the same break.
-        const bool whole
-            = end < m_bloco.size() && (data[end] == '\n' || end + 1 < m_bloco.size());
+        const bool whole = end < m_bloco.size() && (data[end] == '\n' || end + 1 < m_bloco.size());
         if (whole || m_fim)
             break;
         const qsizetype offset = end - m_posicao;
@@ -70,11 +70,7 @@ bool LeitorLinhas::proxima(QString &line)
     const char *data = m_bloco.constData();
     const qsizetype size = end - m_posicao;
     ++m_numero;
-    if (utf8(data + m_posicao, size))
-        throw ExchangeError(
-            QStringLiteral("linha %1: o arquivo não está em Windows-1252 (\"%2\" é texto UTF-8)")
-                .arg(m_numero)
-                .arg(QString::fromUtf8(data + m_posicao, qMin<qsizetype>(size, 40))));
+    m_utf8 = utf8(data + m_posicao, size);
     line = Cp1252::decode(data + m_posicao, size);
     const bool crlf = end + 1 < m_bloco.size() && data[end] == '\r' && data[end + 1] == '\n';
     m_posicao = end + (crlf ? 2 : 1);

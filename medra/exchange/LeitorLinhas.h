@@ -16,9 +16,11 @@ public:
     LeitorLinhas(const LeitorLinhas &) = delete;
     LeitorLinhas &operator=(const LeitorLinhas &) = delete;
 
-    // The next line into line; false at the end of the text. Throws ExchangeError for a line
-    // that is UTF-8 text rather than Windows-1252 (it would be stored garbled).
+    // The next line into line; false at the end of the text.
     bool proxima(QString &line);
+    // The line last read is UTF-8 text rather than Windows-1252: read as the file's code
+    // page, it would be stored garbled ("São" as "SÃ£o").
+    bool ultimaEmUtf8() const { return m_utf8; }
     // 1-based number of the line last read.
     qsizetype numeroLinha() const { return m_numero; }
 
@@ -31,4 +33,5 @@ private:
     qsizetype m_posicao = 0;
     qsizetype m_numero = 0;
     bool m_fim = false; // no more bytes after m_bloco
+    bool m_utf8 = false;
 };

@@ -37,7 +37,7 @@ TFrmImportaDados::TFrmImportaDados(Database &db, const QString &diretorio, QWidg
           static_cast<QWidget *>(DriveComboBox1), static_cast<QWidget *>(DirectoryListBox1),
           static_cast<QWidget *>(Label3), static_cast<QWidget *>(CheckArquivos),
           botoesMarcacao(CheckArquivos, QStringLiteral("Bbt"))})
-        corpo()->addWidget(w);
+        corpo()->addWidget(w, w == CheckArquivos ? 2 : w == DirectoryListBox1 ? 1 : 0);
     connect(DriveComboBox1, &QComboBox::textActivated, this, &TFrmImportaDados::setDiretorio);
     connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         setDiretorio(QDir(m_diretorio).absoluteFilePath(item->text()));
@@ -137,9 +137,8 @@ void TFrmImportaDados::mostraResultado(const QList<Importacao::Resultado> &resul
         sumario += QStringLiteral("; cancelada pelo usuário: %1 de %2 arquivos não foram lidos")
                        .arg(total - resultados.size())
                        .arg(total);
-    const QString titulo = tudoImportado
-        ? QStringLiteral("Importação Concluída")
-        : interrompida ? QStringLiteral("Importação Cancelada")
+    const QString titulo = tudoImportado ? QStringLiteral("Importação Concluída")
+        : interrompida                   ? QStringLiteral("Importação Cancelada")
                        : QStringLiteral("Importação Concluída com arquivos recusados");
     auto *janela = new TFrmResultadoIntercambio(titulo, tudoImportado, sumario, linhas, this);
     janela->setAttribute(Qt::WA_DeleteOnClose);

@@ -75,11 +75,15 @@ QVariant decimal(const ColumnInfo &column, const QString &text)
         return 0.0;
     QByteArray c;
     double value = 0;
-    const bool ok = formaDecimal(text, c)
-        && std::from_chars(c.constData(), c.constData() + c.size(), value).ec == std::errc();
-    if (!ok)
+    const bool ok = formaDecimal(text, c);
+    const std::errc error
+        = ok ? std::from_chars(c.constData(), c.constData() + c.size(), value).ec : std::errc();
+    if (!ok || (error != std::errc() && error != std::errc::result_out_of_range))
         throw Invalido {QStringLiteral("%1: \"%2\" não é um valor no formato 1234,56")
                             .arg(column.name, trecho(text))};
+    // Out of range below the smallest double is as good as 0; above it, infinite.
+    if (error == std::errc::result_out_of_range)
+        value = c.contains("e-") || c.contains("E-") ? 0.0 : HUGE_VAL;
     if (!std::isfinite(value) || std::fabs(value) >= valorMaximo)
         throw Invalido {QStringLiteral("%1: \"%2\" excede o maior valor aceito "
                                        "(9999999999999,99)")

@@ -167,8 +167,8 @@ QByteArray TDBtxtcopy::encoded(const std::vector<RecFieldInfo> &infos, int row,
     } catch (const ExchangeError &e) {
         for (const RecFieldInfo &info : infos) {
             try {
-                Cp1252::encode(textOf(*info.field, m_dataSet->value(row, info.field->index()),
-                                      decimalPoint));
+                Cp1252::encode(
+                    textOf(*info.field, m_dataSet->value(row, info.field->index()), decimalPoint));
             } catch (const ExchangeError &) {
                 throw ECaractereInvalido(row + 1, info.name, e.message());
             }

@@ -48,13 +48,13 @@ class TestImportacao : public QObject {
     static void estado(Database &db)
     {
         parametros(db, "SP", 0);
-        for (const QString &m : {"3", "4", "5"})
+        for (const QString m : {"3", "4", "5"})
             insere(db, "TB_MOVIMENTO_MUNICIPIO",
                    with(mes(saoPaulo, m, "2"), {{"VL_REC_GASTOS", 99.0}}));
         insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(outraCidade, "3", "2"));
         const QVariantMap key
             = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
-        for (const QString &m : {"3", "3", "3", "3", "4", "6", "6"})
+        for (const QString m : {"3", "3", "3", "3", "4", "6", "6"})
             insere(db, "TB_EXECUCAO_FISICA_MUNICIPIO",
                    with(key, {{"NU_MES_COMPET", m}, {"CO_SEQ_MEDICAMENTO", 1}}));
         insere(db, "TB_SALDO_INICIAL_MUNICIPIO",
@@ -303,12 +303,12 @@ private Q_SLOTS:
                         replaced(movimentoDe("10", "2"), 13, "")})
             << "só é feita numa instalação estadual";
         const QStringList documento
-            = {"2001", "SP", "3550308", "3", "", "N", "1", "NF São José", "1", "",
-               "1"};
+            = {"2001", "SP", "3550308", "3", "", "N", "1", "NF São José", "1", "", "1"};
         QTest::newRow("UTF-8 text")
             << 0 << fon
             << fonte.join("\n").toLatin1() + "\r\n" + documento.join("\n").toUtf8() + "\r\n"
-            << "linha 19: o arquivo não está em Windows-1252 (\"NF São José\" é texto UTF-8)";
+            << "registro 1 (linha 19): o arquivo não está em Windows-1252 (\"NF São José\" é "
+               "texto UTF-8)";
         QTest::newRow("open month")
             << 0 << mov << arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("4", "1")})
             << "registro 2 (linha 45): SITUACAO \"1\" não é de um mês fechado (2) ou enviado (3)";
@@ -338,7 +338,7 @@ private Q_SLOTS:
         Database db;
         db.attach(tdb.settings());
         parametros(db, "SP", instalacao);
-        for (const QString &m : {"1", "2", "10"})
+        for (const QString m : {"1", "2", "10"})
             insere(db, "TB_MOVIMENTO_MUNICIPIO",
                    with(mes(saoPaulo, m, "3"), {{"DT_ENVIO", QDate(2001, 12, 1)}}));
         const QVariantMap key
@@ -382,8 +382,9 @@ private Q_SLOTS:
                file("SP2001355030TB_FONTE_COMPROVACAO.TXT", "lixo"),
                file("SP2001355030TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("3", "3")})),
                file("SP2001355030TB_SALDO_INICIAL.TXT",
-                    arquivo(saldo, {{"2001", "SP", "3550308", "5", "1"},
-                                    {"2001", "SP", "3550308", "x", "1"}}))};
+                    arquivo(saldo,
+                            {{"2001", "SP", "3550308", "5", "1"},
+                             {"2001", "SP", "3550308", "x", "1"}}))};
         const QStringList before = todas(db);
         QStringList told;
         QList<int> rowsWhenTold;
@@ -394,17 +395,20 @@ private Q_SLOTS:
             other.attach(tdb.settings());
             rowsWhenTold << linhas(other, "TB_EXECUCAO_FISICA_MUNICIPIO", "1").size();
         });
-        QCOMPARE(told, QStringList({"SP2001355030TB_EXECUCAO_FISICA.TXT:importado",
-                                    "SP2001355030TB_FONTE_COMPROVACAO.TXT:recusado",
-                                    "SP2001355030TB_MOVIMENTO.TXT:importado",
-                                    "SP2001355030TB_SALDO_INICIAL.TXT:recusado"}));
+        QCOMPARE(told,
+                 QStringList({"SP2001355030TB_EXECUCAO_FISICA.TXT:importado",
+                              "SP2001355030TB_FONTE_COMPROVACAO.TXT:recusado",
+                              "SP2001355030TB_MOVIMENTO.TXT:importado",
+                              "SP2001355030TB_SALDO_INICIAL.TXT:recusado"}));
         QCOMPARE(rowsWhenTold.first(), 4); // months 3 and 4 replaced, month 6 kept
         QCOMPARE(results.size(), 4);
         QCOMPARE(Importacao::sumario(results),
                  QString("2 arquivos importados (3 registros), 2 recusados"));
         QVERIFY(results[3].motivo.startsWith("registro 2 (linha 15): VL_SALDO_MUNICIPIO"));
-        QCOMPARE(linhas(db, "TB_SALDO_INICIAL_MUNICIPIO", "1"), before.mid(before.indexOf("TB_SALDO_INICIAL_MUNICIPIO") + 1));
-        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET", "NU_MES_COMPET, SITUACAO"),
+        QCOMPARE(linhas(db, "TB_SALDO_INICIAL_MUNICIPIO", "1"),
+                 before.mid(before.indexOf("TB_SALDO_INICIAL_MUNICIPIO") + 1));
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET",
+                        "NU_MES_COMPET, SITUACAO"),
                  QStringList({"3|2", "3|3", "4|2", "5|2"}));
     }
 
@@ -415,23 +419,25 @@ private Q_SLOTS:
         Database db;
         db.attach(tdb.settings());
         estado(db);
-        const QStringList files = {file(sp + "TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("7", "3")})),
-                 file(sp + "TB_SALDO_INICIAL.TXT",
-                      arquivo(saldo, {{"2001", "SP", "3550308", "5", "1"}})),
-                 file(sp + "TB_EXECUCAO_FISICA.TXT", arquivo(execucao, {itemDe("8", "1")}))};
+        const QStringList files
+            = {file(sp + "TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("7", "3")})),
+               file(sp + "TB_SALDO_INICIAL.TXT",
+                    arquivo(saldo, {{"2001", "SP", "3550308", "5", "1"}})),
+               file(sp + "TB_EXECUCAO_FISICA.TXT", arquivo(execucao, {itemDe("8", "1")}))};
         QStringList started;
         const auto results = Importacao(db).importa(files, [&](int i, int total, const QString &f) {
             started << QString("%1/%2 %3").arg(i + 1).arg(total).arg(f);
             return i < 2;
         });
-        QCOMPARE(started, QStringList({"1/3 " + sp + "TB_MOVIMENTO.TXT",
-                                       "2/3 " + sp + "TB_SALDO_INICIAL.TXT",
-                                       "3/3 " + sp + "TB_EXECUCAO_FISICA.TXT"}));
+        QCOMPARE(
+            started,
+            QStringList({"1/3 " + sp + "TB_MOVIMENTO.TXT", "2/3 " + sp + "TB_SALDO_INICIAL.TXT",
+                         "3/3 " + sp + "TB_EXECUCAO_FISICA.TXT"}));
         QCOMPARE(results.size(), 2);
         db.detach();
         db.attach(tdb.settings());
-        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET",
-                        "NU_MES_COMPET").last(),
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET", "NU_MES_COMPET")
+                     .last(),
                  QString("7"));
         QCOMPARE(linhas(db, "TB_SALDO_INICIAL_MUNICIPIO", "1", "VL_SALDO_MUNICIPIO"),
                  QStringList({"5"}));
@@ -447,7 +453,7 @@ private Q_SLOTS:
         Database from;
         from.attach(municipal.settings());
         parametros(from, "SP", saoPaulo);
-        for (const QString &m : {"1", "2", "3"})
+        for (const QString m : {"1", "2", "3"})
             insere(from, "TB_MOVIMENTO_MUNICIPIO",
                    with(mes(saoPaulo, m, "2"),
                         {{"VL_SALDO_ANTERIOR", m.toDouble() / 4},
@@ -461,7 +467,7 @@ private Q_SLOTS:
                          {"DT_FECHAMENTO", QDateTime(QDate(2001, 4, 2), QTime(13, 14, 15))}}));
         const QVariantMap item
             = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
-        for (const QString &m : {"1", "1", "2", "3", "3", "3"}) {
+        for (const QString m : {"1", "1", "2", "3", "3", "3"}) {
             insere(from, "TB_EXECUCAO_FISICA_MUNICIPIO",
                    with(item,
                         {{"NU_MES_COMPET", m},

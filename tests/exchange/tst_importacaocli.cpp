@@ -26,8 +26,8 @@ struct Municipio {
         QList<QStringList> mov, exe, fon;
         for (int m = 1; m <= 12; ++m) {
             const QString mes = QString::number(m);
-            mov << QStringList {"2001", "SP", c, mes, "1", "2", "3", "4", "5", "2", "0", "0",
-                                "", "", "0"};
+            mov << QStringList {"2001", "SP", c,   mes, "1", "2", "3", "4",
+                                "5",    "2",  "0", "0", "",  "",  "0"};
             fon << QStringList {"2001", "SP", c, mes, "", "N", "", "NF", "1", "", "15"};
             for (int i = 0; i < itensPorMes; ++i)
                 exe << QStringList {"2001", "SP", c, mes, "", "1", "10", "1,5", "15", "M"};
@@ -47,9 +47,10 @@ struct Municipio {
 QList<Municipio> municipiosDeSaoPaulo(Database &db, int count)
 {
     Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, QString("select first %1 CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE "
-                             "where CO_UF = 'SP' order by 1")
-                         .arg(count));
+    Statement st(db,
+                 QString("select first %1 CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE "
+                         "where CO_UF = 'SP' order by 1")
+                     .arg(count));
     st.execute(tx);
     QList<Municipio> result;
     while (st.next())
@@ -100,8 +101,9 @@ private Q_SLOTS:
                  qPrintable(saida));
 
         grava(dir.filePath("SP2001355030TB_MOVIMENTO.TXT"),
-              arquivo(movimento, {{"2001", "SP", "3550308", "3", "1", "", "", "", "", "2", "",
-                                   "", "", "", ""}}));
+              arquivo(
+                  movimento,
+                  {{"2001", "SP", "3550308", "3", "1", "", "", "", "", "2", "", "", "", "", ""}}));
         grava(dir.filePath("SP2001355030TB_SALDO_INICIAL.TXT"), "lixo");
         grava(dir.filePath("RJ2001330455TB_MOVIMENTO.TXT"), "de outro estado");
         grava(dir.filePath("leiame.txt"), "outro arquivo");
@@ -127,10 +129,10 @@ private Q_SLOTS:
         {
             Database db;
             db.attach(modelo.settings());
-            municipios = municipiosDeSaoPaulo(db, 60);
+            municipios = municipiosDeSaoPaulo(db, 100);
         }
         for (Municipio &m : municipios)
-            m.grava(dir.path(), 25);
+            m.grava(dir.path(), 100);
         QElapsedTimer whole;
         QList<qint64> moments = {-1};
         for (int round = 0; round < 4; ++round) {
@@ -167,8 +169,8 @@ private Q_SLOTS:
                                             .arg(m.cidade)
                                             .arg(rows)
                                             .arg(it.value())));
-                    const QString name = "SP2001" + m.ibge
-                        + QString(it.key()).remove("_MUNICIPIO") + ".TXT";
+                    const QString name
+                        = "SP2001" + m.ibge + QString(it.key()).remove("_MUNICIPIO") + ".TXT";
                     if (output.contains(name + ": importado"))
                         QVERIFY2(rows == it.value(), qPrintable(name));
                     inteiros += rows == it.value();

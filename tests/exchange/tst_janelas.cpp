@@ -2,8 +2,8 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 
-#include "exchange/UExportaDados.h"
 #include "exchange/JanelaResultado.h"
+#include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
 
 #include <QDir>
@@ -29,6 +29,14 @@ QStringList itens(const QListWidget *list)
     return names;
 }
 
+// With MEDRA_CAPTURAS set to a directory, the window as it looks is saved there.
+void captura(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MEDRA_CAPTURAS");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(dir).filePath(name + ".png"));
+}
+
 void marca(QListWidget *list, const QString &name)
 {
     list->findItems(name, Qt::MatchExactly).first()->setCheckState(Qt::Checked);
@@ -49,7 +57,7 @@ private Q_SLOTS:
         Database db;
         db.attach(tdb.settings());
         parametros(db, "SP", saoPaulo);
-        for (const QString &m : {"3", "4"})
+        for (const QString m : {"3", "4"})
             insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, m, "2"));
         insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "5", "1"));
         QTemporaryDir dir;
@@ -115,8 +123,7 @@ private Q_SLOTS:
         auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
         QVERIFY(resultado);
         QTRY_VERIFY(resultado->isVisible());
-        QCOMPARE(resultado->windowTitle(),
-                 QString("Importação Concluída com arquivos recusados"));
+        QCOMPARE(resultado->windowTitle(), QString("Importação Concluída com arquivos recusados"));
         QCOMPARE(resultado->LblSumario->text(),
                  QString("Importação Concluída com arquivos recusados\n1 arquivo importado (1 "
                          "registro), 1 recusado, 1 ignorado"));
@@ -128,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(resultado->salva(saved.filePath("resultado.txt")));
         const QStringList text = QString::fromUtf8(le(saved.filePath("resultado.txt"))).split('\n');
         QCOMPARE(text[3], QString("SP2001355030TB_MOVIMENTO.TXT\timportado\t1\t"));
-        QVERIFY(text[4].startsWith("SP2001355030TB_SALDO_INICIAL.TXT\trecusado\t0\tregistro 1"));
+        QVERIFY(text[4].startsWith("SP2001355030TB_SALDO_INICIAL.TXT\trecusado\t0\to cabeçalho"));
         QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "1", "NU_MES_COMPET, VL_SALDO_ANTERIOR"),
                  QStringList({"3|1"}));
         QVERIFY(!window.BbtImporta->isEnabled());
@@ -147,15 +154,17 @@ private Q_SLOTS:
         QStringList cidades;
         {
             Transaction tx(db, Transaction::ReadOnly);
-            Statement st(db, "select first 150 CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE "
-                             "where CO_UF = 'SP' order by 1");
+            Statement st(db,
+                         "select first 150 CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE "
+                         "where CO_UF = 'SP' order by 1");
             st.execute(tx);
             while (st.next()) {
                 const QString c = st.value(0).toString();
                 const QString prefixo = dir.filePath("SP2001" + st.value(1).toString());
                 grava(prefixo + "TB_MOVIMENTO.TXT",
-                      arquivo(movimento, {{"2001", "SP", c, "3", "1", "", "", "", "", "2", "",
-                                           "", "", "", ""}}));
+                      arquivo(
+                          movimento,
+                          {{"2001", "SP", c, "3", "1", "", "", "", "", "2", "", "", "", "", ""}}));
                 grava(prefixo + "TB_SALDO_INICIAL.TXT",
                       arquivo(saldo, {{"2001", "SP", c, "100", "1"}}));
                 grava(prefixo + "TB_EXECUCAO_FISICA.TXT",
@@ -178,14 +187,18 @@ private Q_SLOTS:
         window.findChild<QPushButton *>("BbtDesmarcaTodos")->click();
         QVERIFY(!window.BbtImporta->isEnabled());
         todos->click();
+        captura(&window, "importa-600");
 
         // Cancelar pressed while the run is under way.
         int vistos = 0;
         QTimer cancela;
         connect(&cancela, &QTimer::timeout, &window, [&] {
             auto *progresso = window.findChild<QProgressDialog *>("Progresso");
-            if (progresso && progresso->value() >= 100 && vistos++ == 0)
+            if (progresso && progresso->value() >= 100 && vistos++ == 0) {
+                progresso->show(); // it shows itself only after half a second
+                captura(progresso, "importa-progresso");
                 QTest::mouseClick(progresso->findChild<QPushButton *>(), Qt::LeftButton);
+            }
         });
         cancela.start(0);
         QTest::keyClick(&window, Qt::Key_F7);
@@ -193,6 +206,8 @@ private Q_SLOTS:
         auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
         QVERIFY(resultado);
         QCOMPARE(resultado->windowTitle(), QString("Importação Cancelada"));
+        QTRY_VERIFY(resultado->isVisible());
+        captura(resultado, "importa-resultado");
         const int importados = resultado->ListaResultado->topLevelItemCount();
         QVERIFY2(importados >= 100 && importados < 600, qPrintable(QString::number(importados)));
         QVERIFY(resultado->LblSumario->text().contains(

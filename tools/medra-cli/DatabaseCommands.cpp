@@ -37,9 +37,9 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const bool registered
-    = registerCommand({QStringLiteral("create-db"), QStringLiteral("create-db CAMINHO"), createDb})
-    && registerCommand(
-          {QStringLiteral("sample-data"), QStringLiteral("sample-data CAMINHO [--estado]"), sampleData});
+const bool registered = registerCommand({QStringLiteral("create-db"),
+                                         QStringLiteral("create-db CAMINHO"), createDb, false})
+    && registerCommand({QStringLiteral("sample-data"),
+                        QStringLiteral("sample-data CAMINHO [--estado]"), sampleData, false});
 
 } // namespace

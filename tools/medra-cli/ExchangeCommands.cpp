@@ -124,8 +124,9 @@ int importFiles(const QStringList &args, QTextStream &out, QTextStream &err)
 const bool registered
     = registerCommand({QStringLiteral("export"),
                        QStringLiteral("export [--db CAMINHO] [--dir DIRETORIO] [--meses 3,4,5]"),
-                       exportMonths})
+                       exportMonths, false})
     && registerCommand({QStringLiteral("import"),
-                        QStringLiteral("import [--db CAMINHO] ARQUIVO|DIRETORIO..."), importFiles});
+                        QStringLiteral("import [--db CAMINHO] ARQUIVO|DIRETORIO..."), importFiles,
+                        false});
 
 } // namespace
