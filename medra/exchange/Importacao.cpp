@@ -4,6 +4,7 @@
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
 #include "ValoresArquivo.h"
+#include "data/DbErrorText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -311,7 +312,7 @@ int importaLinhas(Execucao &execucao, const TipoArquivo &tipo, const QString &no
             throw ExchangeError(QStringLiteral("registro %1 (linha %2): %3")
                                     .arg(registro)
                                     .arg(leitor.numeroLinha())
-                                    .arg(e.message()));
+                                    .arg(dbErrorText(e)));
         }
     }
     if (registro == 1)
@@ -355,7 +356,7 @@ Importacao::Resultado importaArquivo(Execucao &execucao, const Instalacao &insta
     } catch (const ExchangeError &e) {
         resultado.motivo = e.message();
     } catch (const DbError &e) {
-        resultado.motivo = e.message();
+        resultado.motivo = dbErrorText(e);
     }
     resultado.registros = 0;
     execucao.recusaArquivo();
@@ -403,7 +404,7 @@ QList<Importacao::Resultado> Importacao::importa(const QStringList &caminhos,
                     resultados[i].situacao = Resultado::Recusado;
                     resultados[i].registros = 0;
                     resultados[i].motivo
-                        = QStringLiteral("a gravação no banco de dados falhou: ") + e.message();
+                        = QStringLiteral("a gravação no banco de dados falhou: ") + dbErrorText(e);
                 }
         }
         conclui();

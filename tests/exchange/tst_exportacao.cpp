@@ -198,8 +198,8 @@ private Q_SLOTS:
         const QString dir = m_dir.filePath("renomeia");
         QDir().mkpath(dir);
         QStringList names;
-        for (const QString kind :
-             {"TB_MOVIMENTO", "TB_EXECUCAO_FISICA", "TB_FONTE_COMPROVACAO", "TB_SALDO_INICIAL"}) {
+        for (const QString &kind : QStringList {"TB_MOVIMENTO", "TB_EXECUCAO_FISICA",
+                                                "TB_FONTE_COMPROVACAO", "TB_SALDO_INICIAL"}) {
             names << "SP2001012345" + kind + ".TXT";
             grava(dir + "/" + names.last(), "antigo " + kind.toLatin1());
         }
