@@ -221,7 +221,7 @@ struct Statement::Impl {
     IMessageMetadata *declaredInput = nullptr;
     IMessageMetadata *input = nullptr;
     IMessageMetadata *output = nullptr;
-    QByteArray inputKey;
+    QVector<unsigned> sentLengths; // the text length each parameter's message was built for
     QByteArray inputBuffer;
     QByteArray outputBuffer;
     QVector<unsigned> types, offsets, nullOffsets, charSets;
@@ -380,7 +380,9 @@ void Statement::buildInputMessage()
     const int count = int(m_paramNames.size());
     d->sent.resize(count);
     d->texts.resize(count);
-    QByteArray key;
+    d->sentLengths.resize(count);
+    // The message of the last execute serves again while every parameter is sent alike; it
+    // goes at the first difference, so a refusal half-way leaves none that disagrees.
     for (int i = 0; i < count; ++i) {
         const unsigned declared = d->declaredTypes[i];
         const Sent kind = sentKind(m_values[i], declared);
@@ -391,11 +393,14 @@ void Statement::buildInputMessage()
             const unsigned declaredLength = isTextType(declared) ? d->declaredLengths[i] : 0;
             length = std::max({1u, declaredLength, unsigned(d->texts[i].size())});
         }
+        if (d->input && (d->sent[i] != char(kind) || d->sentLengths[i] != length)) {
+            d->input->release();
+            d->input = nullptr;
+        }
         d->sent[i] = char(kind);
-        key += char(kind);
-        key += QByteArray::number(length) + ',';
+        d->sentLengths[i] = length;
     }
-    if (d->input && key == d->inputKey)
+    if (d->input)
         return;
 
     fb::call([&](ThrowStatusWrapper *st) {
@@ -431,8 +436,6 @@ void Statement::buildInputMessage()
                 break;
             }
         }
-        if (d->input)
-            d->input->release();
         d->input = builder->getMetadata(st);
         builder->release();
         d->inputBuffer.resize(int(d->input->getMessageLength(st)));
@@ -444,7 +447,6 @@ void Statement::buildInputMessage()
         }
         return 0;
     });
-    d->inputKey = key;
 }
 
 void Statement::fillInputMessage()
