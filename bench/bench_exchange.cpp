@@ -396,23 +396,22 @@ int main(int argc, char **argv)
     const QString arquivos = tmp.filePath("arquivos");
     QDir().mkpath(arquivos);
 
-    // Files of every municipality of the state.
+    // Files of every municipality of the state, written one municipality at a time.
     const ConnectionSettings estado = novoBanco(tmp.path(), "ESTADO.FDB", uf, 0);
-    QList<Tabela> todas;
-    QStringList caminhos;
+    QList<QPair<int, QString>> cidades;
     {
         Database db;
         db.attach(estado);
-        for (const auto &[cidade, ibge] : municipios(db, uf))
-            for (const Tabela &t : ano(uf, cidade, itens)) {
-                caminhos << QDir(arquivos).filePath(uf + "2001" + ibge + t.tipo + ".TXT");
-                grava(caminhos.last(), t);
-                todas << t;
-            }
+        cidades = municipios(db, uf);
     }
+    QStringList caminhos;
     qint64 linhas = 0;
-    for (const Tabela &t : todas)
-        linhas += t.linhas.size();
+    for (const auto &[cidade, ibge] : cidades)
+        for (const Tabela &t : ano(uf, cidade, itens)) {
+            caminhos << QDir(arquivos).filePath(uf + "2001" + ibge + t.tipo + ".TXT");
+            grava(caminhos.last(), t);
+            linhas += t.linhas.size();
+        }
     std::printf("Importação de %s: %lld arquivos, %lld linhas (%d itens e documentos por mês)\n",
                 qPrintable(uf), qint64(caminhos.size()), linhas, itens);
 
@@ -432,14 +431,19 @@ int main(int argc, char **argv)
             qFatal("%s", qPrintable(r.texto()));
         importadas += r.registros;
     }
+    // The ceiling's rows are made only now, so that the import's peak memory is its own.
+    QList<Tabela> todas;
+    for (const auto &[cidade, ibge] : cidades)
+        todas << ano(uf, cidade, itens);
     Medida teto;
     qint64 diretas = 0;
     insereDiretamente(novoBanco(tmp.path(), "TETO.FDB", uf, 0), todas, teto, diretas);
+    todas.clear();
     imprime("importação (camada do programa)", importadas, importacao);
     imprime("teto (interface do cliente)", diretas, teto);
     razao(importacao, teto);
-    std::printf("  pico de memória: %ld MB (antes da importação: %ld MB)\n", pico, antes);
-    todas.clear();
+    std::printf("  pico de memória até o fim da importação: %ld MB (antes dela: %ld MB)\n", pico,
+                antes);
 
     // Export of a large municipal year, and of the state's own year from the state database.
     auto exporta = [&](const char *titulo, const ConnectionSettings &settings, int cidade) {

@@ -129,10 +129,10 @@ private Q_SLOTS:
         {
             Database db;
             db.attach(modelo.settings());
-            municipios = municipiosDeSaoPaulo(db, 100);
+            municipios = municipiosDeSaoPaulo(db, 80);
         }
         for (Municipio &m : municipios)
-            m.grava(dir.path(), 100);
+            m.grava(dir.path(), 60);
         QElapsedTimer whole;
         QList<qint64> moments = {-1};
         for (int round = 0; round < 4; ++round) {

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QScopeGuard>
 
 #include <functional>
@@ -130,12 +130,10 @@ ReportDocument geraDocumento(TDMPrincipal &dm, const Relatorio &r, SelecaoRelato
 
 bool gravaPdf(const ReportDocument &documento, const QPageLayout &layout, const QString &arquivo)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(arquivo);
-    printer.setPageLayout(layout);
-    printer.setCreator(QStringLiteral("MEDRA"));
-    return documento.print(printer);
+    QPdfWriter writer(arquivo);
+    writer.setPageLayout(layout);
+    writer.setCreator(QStringLiteral("MEDRA"));
+    return documento.print(writer);
 }
 
 // "rel.pdf" and 3550308 give "rel-3550308.pdf".
