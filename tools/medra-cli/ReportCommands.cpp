@@ -3,6 +3,9 @@
 #include "data/UDMPrincipal.h"
 #include "reports/URelRecAlocGastos.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QScopeGuard>
 
 #include <functional>
@@ -39,8 +42,8 @@ QString usoRelatorio()
     QStringList nomes;
     for (const Relatorio &r : relatorios())
         nomes << r.nome;
-    return QStringLiteral("report %1 [--db CAMINHO] --uf UF [--municipio CODIGO] --de MES "
-                          "--ate MES -o ARQUIVO.pdf")
+    return QStringLiteral("report %1 [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
+                          "[--um-por-municipio]] --de MES --ate MES -o ARQUIVO.pdf")
         .arg(nomes.join(QLatin1Char('|')));
 }
 
@@ -58,9 +61,45 @@ int mes(const QString &texto)
     return 0;
 }
 
-// The selection as the selection window would leave it: the state and municipality lists
-// positioned on the chosen rows, which the report header prints. Empty text when it is valid.
-QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &selecao)
+// A municipality of the state's list by its 7-digit code or the 6-digit IBGE code of the
+// exchange files; 0 when the state has none such.
+int municipioPorCodigo(Dataset &cidades, const QString &codigo)
+{
+    bool numero = false;
+    const int valor = codigo.trimmed().toInt(&numero);
+    const int coluna = cidades.fieldByName(QStringLiteral("CO_SEQ_CIDADE"))->index();
+    for (int row = 0; numero && row < cidades.recordCount(); ++row) {
+        const int cidade = cidades.value(row, coluna).toInt();
+        if (cidade == valor || (codigo.trimmed().size() == 6 && cidade / 10 == valor))
+            return cidade;
+    }
+    return 0;
+}
+
+// The municipalities of --municipio: none, "todos" (every one of the state) or a comma list.
+// Empty text when every one is of the state.
+QString municipios(TDMPrincipal &dm, const QString &opcao, const QString &uf, QList<int> &lista)
+{
+    Dataset &cidades = dm.TB_Cidade;
+    if (opcao.compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
+        const int coluna = cidades.fieldByName(QStringLiteral("CO_SEQ_CIDADE"))->index();
+        for (int row = 0; row < cidades.recordCount(); ++row)
+            lista << cidades.value(row, coluna).toInt();
+        return {};
+    }
+    for (const QString &codigo : opcao.split(u',', Qt::SkipEmptyParts)) {
+        const int cidade = municipioPorCodigo(cidades, codigo);
+        if (!cidade)
+            return QStringLiteral("o município %1 não é do estado %2").arg(codigo.trimmed(), uf);
+        lista << cidade;
+    }
+    return {};
+}
+
+// The selection as the selection window would leave it, with the state list positioned on
+// the chosen state. Empty text when it is valid.
+QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &selecao,
+                  QList<int> &cidades)
 {
     dm.TB_Parametro_TOLVE.open();
     if (dm.TB_Parametro_TOLVE.isEmpty())
@@ -70,14 +109,40 @@ QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &s
     dm.TB_Cidade.open();
     if (!dm.TB_Unidade_Federacao.locate(QStringLiteral("CO_UF"), selecao.uf))
         return QStringLiteral("estado desconhecido: %1").arg(selecao.uf);
-    const QString municipio = optionValue(args, QStringLiteral("--municipio"));
-    if (!municipio.isEmpty()) {
-        selecao.cidade = municipio.toInt();
-        if (!dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), selecao.cidade))
-            return QStringLiteral("o município %1 não é do estado %2").arg(municipio, selecao.uf);
+    return municipios(dm, optionValue(args, QStringLiteral("--municipio")), selecao.uf, cidades);
+}
+
+// The report of one municipality (or of none, cidade 0), with the municipality list on its
+// row as the header prints it.
+ReportDocument geraDocumento(TDMPrincipal &dm, const Relatorio &r, SelecaoRelatorio selecao,
+                             int cidade, QPageLayout &layout)
+{
+    selecao.cidade = cidade;
+    if (cidade && dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade))
         selecao.nomeCidade = dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
-    }
-    return {};
+    const std::unique_ptr<TFormRelModelo2> rel = r.cria(selecao);
+    rel->mostraSelecao(selecao);
+    if (!rel->RelModelo.hasPages())
+        return ReportDocument();
+    layout = rel->RelModelo.pageLayout();
+    return rel->RelModelo.generate(layout);
+}
+
+bool gravaPdf(const ReportDocument &documento, const QPageLayout &layout, const QString &arquivo)
+{
+    QPdfWriter writer(arquivo);
+    writer.setPageLayout(layout);
+    writer.setCreator(QStringLiteral("MEDRA"));
+    return documento.print(writer);
+}
+
+// "rel.pdf" and 3550308 give "rel-3550308.pdf".
+QString arquivoDoMunicipio(const QString &arquivo, int cidade)
+{
+    const QFileInfo info(arquivo);
+    const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(cidade)
+                               + sufixo);
 }
 
 int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QTextStream &err)
@@ -98,17 +163,39 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     DMPrincipal = &dm;
     const auto semModulo = qScopeGuard([] { DMPrincipal = nullptr; });
     dm.DataModuleCreate(databaseOption(args));
-    if (const QString erro = seleciona(dm, args, selecao); !erro.isEmpty()) {
+    QList<int> cidades;
+    if (const QString erro = seleciona(dm, args, selecao, cidades); !erro.isEmpty()) {
         err << "erro: " << erro << "\n";
         return 1;
     }
-    const std::unique_ptr<TFormRelModelo2> rel = r.cria(selecao);
-    rel->mostraSelecao(selecao);
-    if (!rel->RelModelo.hasPages()) {
+    if (cidades.isEmpty())
+        cidades << 0;
+    const bool umPorMunicipio = args.contains(QStringLiteral("--um-por-municipio"));
+    ReportDocument todos;
+    QPageLayout layout;
+    for (int cidade : cidades) {
+        const ReportDocument documento = geraDocumento(dm, r, selecao, cidade, layout);
+        if (documento.isEmpty())
+            continue;
+        if (!umPorMunicipio) {
+            for (qsizetype i = 0; i < documento.pageCount(); ++i)
+                todos.addPage(documento.page(i));
+            continue;
+        }
+        const QString destino = arquivoDoMunicipio(arquivo, cidade);
+        if (!gravaPdf(documento, layout, destino)) {
+            err << "erro: não foi possível gravar " << destino << "\n";
+            return 1;
+        }
+        out << "gravado: " << destino << "\n";
+    }
+    if (umPorMunicipio)
+        return 0;
+    if (todos.isEmpty()) {
         out << "Nada a imprimir na seleção: nenhum arquivo gravado\n";
         return 0;
     }
-    if (!rel->RelModelo.printToPdf(arquivo)) {
+    if (!gravaPdf(todos, layout, arquivo)) {
         err << "erro: não foi possível gravar " << arquivo << "\n";
         return 1;
     }
@@ -122,7 +209,7 @@ int report(const QStringList &args, QTextStream &out, QTextStream &err)
     QStringList resto = args;
     if (const qsizetype o = resto.indexOf(QStringLiteral("-o")); o >= 0)
         resto.remove(o, qMin<qsizetype>(2, resto.size() - o));
-    const QStringList nomes = positionalArgs(resto);
+    const QStringList nomes = positionalArgs(resto, {QStringLiteral("--um-por-municipio")});
     const Relatorio *r = nomes.size() == 1 ? relatorio(nomes.first()) : nullptr;
     if (!r) {
         err << "uso: medra-cli " << usoRelatorio() << "\n";
