@@ -1,5 +1,6 @@
 #include "DBControls.h"
 
+#include "CurrencyEdit.h"
 #include "Mensagem.h"
 #include "data/Dataset.h"
 
@@ -115,6 +116,11 @@ bool TDBEdit::commitText()
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
     const Field *f = field();
+    if (f && f->type() == FieldType::Float && isKeypadDecimal(event)) {
+        QKeyEvent comma = decimalKeyEvent(event);
+        keyPressEvent(&comma);
+        return;
+    }
     const QString typed = event->text();
     if (f && !isReadOnly() && typed.size() == 1 && typed[0].unicode() >= 32
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
