@@ -2,6 +2,7 @@
 
 #include "data/SampleData.h"
 #include "data/Schema.h"
+#include "masterdata/SampleIncentive.h"
 
 namespace {
 
@@ -30,7 +31,12 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
     settings.database = paths.first();
     Database db;
     db.attach(settings);
-    out << SampleData::load(db) << "\n";
+    // All of it or, on a failure, nothing.
+    Transaction tx(db);
+    const QString sample = SampleData::load(db);
+    const QString incentives = SampleIncentive::load(db);
+    tx.commit();
+    out << sample << "\n" << incentives << "\n";
     return 0;
 }
 
