@@ -1,5 +1,7 @@
 #include "IncentivoAnual.h"
 
+#include <QSet>
+
 namespace IncentivoAnual {
 
 namespace {
@@ -26,10 +28,7 @@ const Passo padrao {
         "Insert into TB_TOTAL_INCENTIVO_ANUAL "
         "(nu_ano_compet, co_uf, co_cidade, vl_federal, vl_estadual, vl_municipal) values "
         "(:nu_ano_compet, :co_uf, :co_cidade, :vl_federal, :vl_estadual, :vl_municipal)"),
-    QStringLiteral("Update TB_TOTAL_INCENTIVO_ANUAL set "
-                   "vl_federal = :vl_federal, vl_estadual = :vl_estadual, "
-                   "vl_municipal = :vl_municipal ")
-        + chave,
+    {}, // each pactuation is a municipality of its own: every row is new
     {QStringLiteral("vl_federal"), QStringLiteral("vl_estadual"), QStringLiteral("vl_municipal")},
 };
 
@@ -70,9 +69,10 @@ QVariant produto(const QVariant &populacao, const QVariant &valor)
     return populacao.toDouble() * valor.toDouble();
 }
 
-// A municipality written by an earlier pass already has its row: only a duplicate key turns
-// the insert into the update of the pass's shares; any other failure ends the calculation.
-void executa(Database &db, Transaction &tx, const QString &ano, const Passo &passo)
+// A municipality that an earlier pass wrote has its row: the pass updates its shares there;
+// the others get a row with the pass's shares only. Any failure ends the calculation.
+void executa(Database &db, Transaction &tx, const QString &ano, const Passo &passo,
+             QSet<QPair<QString, int>> &escritos)
 {
     Statement select(db, passo.select);
     Statement insert(db, passo.insert);
@@ -80,22 +80,17 @@ void executa(Database &db, Transaction &tx, const QString &ano, const Passo &pas
     select.bind(QStringLiteral("ano"), ano);
     select.execute(tx);
     while (select.next()) {
+        const QPair<QString, int> municipio {select.value(0).toString(), select.value(1).toInt()};
         const QVariant populacao = select.value(colunaPopulacao);
-        for (Statement *escrita : {&insert, &update}) {
-            escrita->bind(QStringLiteral("nu_ano_compet"), ano);
-            escrita->bind(QStringLiteral("co_uf"), select.value(0));
-            escrita->bind(QStringLiteral("co_cidade"), select.value(1));
-            for (int i = 0; i < passo.parcelas.size(); ++i)
-                escrita->bind(passo.parcelas[i],
-                              produto(populacao, select.value(primeiraColunaValor + i)));
-        }
-        try {
-            insert.execute(tx);
-        } catch (const DbError &e) {
-            if (!e.isUniqueViolation())
-                throw;
-            update.execute(tx);
-        }
+        Statement &escrita = escritos.contains(municipio) ? update : insert;
+        escrita.bind(QStringLiteral("nu_ano_compet"), ano);
+        escrita.bind(QStringLiteral("co_uf"), municipio.first);
+        escrita.bind(QStringLiteral("co_cidade"), municipio.second);
+        for (int i = 0; i < passo.parcelas.size(); ++i)
+            escrita.bind(passo.parcelas[i],
+                         produto(populacao, select.value(primeiraColunaValor + i)));
+        escrita.execute(tx);
+        escritos.insert(municipio);
     }
 }
 
@@ -111,8 +106,9 @@ TotaisIncentivo calcula(Database &db, const QString &ano)
         apaga.bind(QStringLiteral("ano"), ano);
         apaga.execute(tx);
     }
+    QSet<QPair<QString, int>> escritos;
     for (const Passo *passo : {&padrao, &excessaoEstadual, &excessaoMunicipal})
-        executa(db, tx, ano, *passo);
+        executa(db, tx, ano, *passo, escritos);
     const TotaisIncentivo resultado = totais(db, ano);
     tx.commit();
     return resultado;
