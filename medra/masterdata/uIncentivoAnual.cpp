@@ -90,6 +90,7 @@ void TfrmIncentivoAnual::defineConsulta()
             .setDisplayWidth(larguras[i]);
     QryConsulta.addField(QStringLiteral("Total"), FieldType::Float)
         .setCalculated()
+        .setDisplayLabel(QStringLiteral("Total"))
         .setCurrency(true)
         .setDisplayWidth(20);
     // A null share counts as 0.
