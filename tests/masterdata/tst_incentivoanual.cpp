@@ -105,8 +105,9 @@ private Q_SLOTS:
             = valor("select NO_CIDADE from TB_CIDADE where CO_SEQ_CIDADE = :C",
                     {{"C", m_semPopulacao}})
                   .toString();
-        QCOMPARE(totais,
-                 (QStringList {"Aracaju 20.000,00", "Estância 4.000,00", semPopulacao + " 0,00"}));
+        QStringList esperados {"Aracaju 20.000,00", "Estância 4.000,00", semPopulacao + " 0,00"};
+        esperados.sort();
+        QCOMPARE(totais, esperados);
     }
 
     // The window edits nothing: the generic function keys do nothing.
