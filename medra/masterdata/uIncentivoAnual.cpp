@@ -53,7 +53,7 @@ TfrmIncentivoAnual::TfrmIncentivoAnual(QWidget *parent)
     DBGrid1 = new TDBGrid(pnlEdicao);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&DsConsulta);
-    DBGrid1->setMinimumSize(820, 360);
+    DBGrid1->setMinimumSize(980, 380);
     layout->addWidget(Panel1);
     layout->addWidget(DBGrid1, 1);
     criaTotais();
