@@ -5,11 +5,17 @@
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
 #include "exchange/uControleEnvio.h"
+#include "followup/UGeraExcessaoMunicipal.h"
 #include "followup/uConsultaExecucaoMunicipal.h"
 #include "followup/uExecucaoMunicipal.h"
 #include "framework/FormAtivo.h"
 #include "framework/Mensagem.h"
+#include "masterdata/uElencoMinimo.h"
+#include "masterdata/uExcessaoEstadual.h"
+#include "masterdata/uExcessaoMunicipal.h"
 #include "masterdata/uFormasPactuacao.h"
+#include "masterdata/uIncentivoAnual.h"
+#include "masterdata/uMunicipiosPactuacao.h"
 #include "masterdata/uParametros.h"
 #include "masterdata/uRepasseMestre.h"
 #include "reports/USelRecAlocGastos.h"
@@ -220,6 +226,13 @@ void TfrmPrincipal::FormCreate()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     connectWindow<TfrmFormasPactuacao>(QStringLiteral("FormasdePactuao1"));
     connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
+    connectWindow<TfrmMunicipioPactuacao>(QStringLiteral("Municpio1"));
+    connectWindow<TfrmExcessaoMunicipal>(QStringLiteral("ExcessoMunicipal1"));
+    connectWindow<TfrmExcessaoEstadual>(QStringLiteral("ExcessoEstadual1"));
+    connectWindow<TfrmIncentivoAnual>(QStringLiteral("Incentivo1"));
+    connectWindow<TfrmElencoMinimo>(QStringLiteral("ElencoMnimodeMedicamentos1"));
+    connectEntry(QStringLiteral("GeraExcessoMunicipal1"),
+                 &TfrmPrincipal::GeraExcessoMunicipal1Click);
     connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
     connectWindow<TFormSelRecAlocGastos>(QStringLiteral("RecursosAlocadosxRecursosGastos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
@@ -287,6 +300,12 @@ void TfrmPrincipal::Municipal1Click()
 void TfrmPrincipal::ConsultaAcompanhamento1Click()
 {
     abreComParametros([this] { abreJanela<TfrmConsultaExecucaoMunicipal>(this); });
+}
+
+// The exceptions are written for the parameter row's year.
+void TfrmPrincipal::GeraExcessoMunicipal1Click()
+{
+    abreComParametros([this] { abreJanela<TFrmGeraExcessaoMunicipal>(this); });
 }
 
 template<class Window> void TfrmPrincipal::connectWindow(const QString &name)

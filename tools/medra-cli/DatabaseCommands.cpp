@@ -3,6 +3,7 @@
 #include "data/SampleData.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
+#include "masterdata/SampleIncentive.h"
 
 namespace {
 
@@ -34,7 +35,12 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
     const SampleData::Instalacao instalacao = args.contains(QStringLiteral("--estado"))
         ? SampleData::Instalacao::Estadual
         : SampleData::Instalacao::Municipal;
-    out << SampleData::load(db, instalacao) << "\n";
+    // All of it or, on a failure, nothing.
+    Transaction tx(db);
+    const QString sample = SampleData::load(db, instalacao);
+    const QString incentives = SampleIncentive::load(db);
+    tx.commit();
+    out << sample << "\n" << incentives << "\n";
     return 0;
 }
 
