@@ -28,6 +28,14 @@ bool TFormRelModelo::Preview(QWidget *parent)
     return RelModelo.preview(parent);
 }
 
+void TFormRelModelo::mostraSelecao(const SelecaoRelatorio &) { }
+
+QString TFormRelModelo::linhaPeriodo(const SelecaoRelatorio &selecao)
+{
+    return QStringLiteral("Período : %1 à %2 de %3")
+        .arg(selecao.nomeMesInicio, selecao.nomeMesFim, DMPrincipal->anoCompetencia());
+}
+
 void TFormRelModelo::criaCabecalho()
 {
     const qreal largura = RelModelo.pageWidth();

@@ -34,7 +34,15 @@ class TestRelModelo : public QObject {
 
     static SelecaoRelatorio selecao(int cidade, const QString &nomeCidade)
     {
-        return {"SE", cidade, nomeCidade, 3, 5, "Março", "Maio"};
+        SelecaoRelatorio s;
+        s.uf = "SE";
+        s.cidade = cidade;
+        s.nomeCidade = nomeCidade;
+        s.mesInicio = 3;
+        s.mesFim = 5;
+        s.nomeMesInicio = "Março";
+        s.nomeMesFim = "Maio";
+        return s;
     }
 
 private Q_SLOTS:
@@ -55,7 +63,7 @@ private Q_SLOTS:
         const QString pdf = imprime(rel.RelModelo);
         QCOMPARE(fixture::tamanhoDaPagina(pdf), QString("595 x 842 pts (A4)"));
         const QString pagina = fixture::paginas(pdf).value(0);
-        for (const QString &esperado :
+        for (const QString esperado :
              {"MINISTÉRIO DA SAÚDE", "SECRETARIA DE POLÍTICAS DE SAÚDE",
               "DEPARTAMENTO DE ATENÇÃO BÁSICA",
               "Sistema de Acompanhamento da Assistência Farmacêutica Básica"})

@@ -16,38 +16,19 @@ class TestRelRecAlocGastos : public QObject {
     std::unique_ptr<fixture::Banco> banco;
     QTemporaryDir dir;
 
-    // The state and municipality lists positioned as the selection window leaves them.
     SelecaoRelatorio seleciona(int cidade, int inicio, int fim)
     {
-        TDMPrincipal &dm = *banco->dm;
-        dm.TB_Unidade_Federacao.open();
-        dm.TB_Cidade.open();
-        dm.TB_Unidade_Federacao.locate("CO_UF", "SE");
-        SelecaoRelatorio s;
-        s.uf = "SE";
-        if (cidade && dm.TB_Cidade.locate("CO_SEQ_CIDADE", cidade)) {
-            s.cidade = cidade;
-            s.nomeCidade = dm.TB_Cidade.fieldByName("NO_CIDADE")->asString();
-        }
-        s.mesInicio = inicio;
-        s.mesFim = fim;
-        s.nomeMesInicio = NomesDosMeses().at(inicio - 1);
-        s.nomeMesFim = NomesDosMeses().at(fim - 1);
-        return s;
+        return fixture::selecao(cidade, inicio, fim);
     }
 
     // The report's pages as text; none when it printed nothing.
     QStringList imprime(const SelecaoRelatorio &s, QString *pdf = nullptr)
     {
         TFormRelRecAlocGastos rel(s);
-        rel.mostraSelecao(s);
-        rel.RelModelo.setTimestamp(QDateTime(QDate(2002, 6, 3), QTime(9, 15, 42)));
         const QString path = dir.filePath(QString("%1.pdf").arg(QTest::currentDataTag()));
         if (pdf)
             *pdf = path;
-        if (!rel.RelModelo.printToPdf(path))
-            return {};
-        return fixture::paginas(path);
+        return fixture::imprime(rel, s, path);
     }
 
     // The detail lines: a month number followed by the seven amounts.
@@ -136,7 +117,7 @@ private Q_SLOTS:
         QString pdf;
         const QString pagina = imprime(seleciona(aracaju, 3, 5), &pdf).value(0);
         QCOMPARE(fixture::tamanhoDaPagina(pdf), QString("842 x 595 pts (A4)"));
-        for (const QString &esperado :
+        for (const QString esperado :
              {"Recursos Alocados x Recursos Gastos", "Pagina 1", "03/06/2002", "09:15:42",
               "MINISTÉRIO DA SAÚDE", "SECRETARIA DE POLÍTICAS DE SAÚDE",
               "DEPARTAMENTO DE ATENÇÃO BÁSICA",
@@ -144,7 +125,7 @@ private Q_SLOTS:
               "Período : Março à Maio de 2002", "Município : Aracaju"})
             QVERIFY2(pagina.contains(esperado), qPrintable(esperado));
         QVERIFY(QRegularExpression("Estado :\\s+Sergipe").match(pagina).hasMatch());
-        for (const QString &coluna :
+        for (const QString coluna :
              {"Mes", "Anterior", "Recursos Financeiros Alocados", "Federal", "Estadual",
               "Municipal", "( Guia de Remessa )", "Recursos Gastos", "Atual", "( Devedor )"})
             QVERIFY2(pagina.contains(coluna), qPrintable(coluna));
