@@ -7,6 +7,8 @@
 namespace {
 
 const QString mascaraValor = QStringLiteral("###,###,##0.00");
+const QString mascaraUnitario = QStringLiteral("###,###,##0.00######");
+const QString mascaraQuantidade = QStringLiteral("###,###,##0");
 
 } // namespace
 
@@ -70,9 +72,9 @@ void TFormRelCompraElenco::defineCampos()
     IBQuery1.addField(QStringLiteral("NU_MES_COMPET"), FieldType::Float);
     IBQuery1.addField(QStringLiteral("DS_MEDICAMENTO"), FieldType::String, 100);
     IBQuery1.addField(QStringLiteral("QT_MEDICAMENTO"), FieldType::Integer)
-        .setDisplayFormat(QStringLiteral("###,###,##0"));
+        .setDisplayFormat(mascaraQuantidade);
     IBQuery1.addField(QStringLiteral("VL_UNITARIO"), FieldType::Float)
-        .setDisplayFormat(QStringLiteral("###,###,##0.00######"));
+        .setDisplayFormat(mascaraUnitario);
     IBQuery1.addField(QStringLiteral("VL_TOTAL"), FieldType::Float).setDisplayFormat(mascaraValor);
 }
 
@@ -82,10 +84,12 @@ void TFormRelCompraElenco::criaBandas()
     const ReportColunas colunas(
         RelModelo.pageWidth(),
         {{QStringLiteral("Mes"), QStringLiteral("NU_MES_COMPET"), 12.0},
-         {QStringLiteral("Medicamento"), QStringLiteral("DS_MEDICAMENTO"), 92.0},
-         {QStringLiteral("Valor Unitário"), QStringLiteral("VL_UNITARIO"), 0.0, {}, direita},
-         {QStringLiteral("Quantidade"), QStringLiteral("QT_MEDICAMENTO"), 22.0, {}, direita},
-         {QStringLiteral("Valor Total"), QStringLiteral("VL_TOTAL"), 0.0, {}, direita}});
+         {QStringLiteral("Medicamento"), QStringLiteral("DS_MEDICAMENTO"), 86.0},
+         {QStringLiteral("Valor Unitário"), QStringLiteral("VL_UNITARIO"), 0.0, mascaraUnitario,
+          direita},
+         {QStringLiteral("Quantidade"), QStringLiteral("QT_MEDICAMENTO"), 25.0, mascaraQuantidade,
+          direita},
+         {QStringLiteral("Valor Total"), QStringLiteral("VL_TOTAL"), 0.0, mascaraValor, direita}});
     ColumnHeaderBand1->setHeight(6.5);
     colunas.cabecalho(*ColumnHeaderBand1);
 

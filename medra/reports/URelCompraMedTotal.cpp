@@ -71,10 +71,10 @@ void TFormRelCompraMedTotal::criaBandas()
     const Qt::Alignment direita = Qt::AlignRight;
     const ReportColunas colunas(
         RelModelo.pageWidth(),
-        {{QStringLiteral("Mes"), QStringLiteral("NU_MES_COMPET"), 20.0},
+        {{QStringLiteral("Mes"), QStringLiteral("NU_MES_COMPET"), 18.0},
          {QStringLiteral("Elenco Mínimo"), QStringLiteral("ELENCO_MINIMO"), 0.0, mascara, direita},
          {QStringLiteral("Outros Medicamentos Pactuados"), QStringLiteral("TOT_OUTROS_PACTUADA"),
-          0.0, mascara, direita},
+          72.0, mascara, direita},
          {QStringLiteral("Total"), QString(), 0.0, {}, direita}});
     ColumnHeaderBand1->setHeight(6.5);
     colunas.cabecalho(*ColumnHeaderBand1);
@@ -92,6 +92,7 @@ void TFormRelCompraMedTotal::criaBandas()
     linha.onBeforePrint([this](bool &) { QRGroup1BeforePrint(); });
 
     PageFooterBand1->setHeight(6.5);
+    colunas.rotulo(*PageFooterBand1, 0, QStringLiteral("Total -->"));
     QRElencoMinimo = &colunas.rotulo(*PageFooterBand1, 1, QString());
     QRPactuada = &colunas.rotulo(*PageFooterBand1, 2, QString());
     QRTotal = &colunas.rotulo(*PageFooterBand1, 3, QString());

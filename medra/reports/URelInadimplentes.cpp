@@ -116,14 +116,14 @@ void TFormRelInadimplentes::criaBandas()
     const Qt::Alignment direita = Qt::AlignRight;
     const ReportColunas colunas(
         RelModelo.pageWidth(),
-        {{QStringLiteral("Mes"), QStringLiteral("NU_MES_COMPET"), 20.0},
+        {{QStringLiteral("Mes"), QStringLiteral("NU_MES_COMPET"), 14.0},
          {QStringLiteral("Recursos Pactuados"), QStringLiteral("INCENTIVO"), 0.0, mascara, direita},
          {QStringLiteral("Recursos Alocados"), QStringLiteral("VL_ALOC_MUNICIPAL"), 0.0, mascara,
           direita},
          {QStringLiteral("Inadimplência"), QString(), 0.0, {}, direita},
          {QStringLiteral("Recursos Empenhados"), QStringLiteral("EMPENHADO"), 0.0, mascara, direita,
           &m_empenhos}});
-    ColumnHeaderBand1->setHeight(6.5);
+    ColumnHeaderBand1->setHeight(6.5).setFontSize(9);
     colunas.cabecalho(*ColumnHeaderBand1);
 
     DetailBand1->setHeight(5.0);
@@ -132,7 +132,7 @@ void TFormRelInadimplentes::criaBandas()
 
     SummaryBand1 = &RelModelo.addBand(ReportBand::Kind::Summary, 6.5);
     SummaryBand1->setFrame(ReportFrame(ReportSide::Top) | ReportSide::Bottom);
-    colunas.rotulo(*SummaryBand1, 0, QStringLiteral("Totais -->"));
+    SummaryBand1->addLabel(QStringLiteral("Totais -->"), {1, 1, 30, 4.5});
     for (int c = 1; c < colunas.count(); ++c)
         m_rotulosTotais.append(&colunas.rotulo(*SummaryBand1, c, QString()));
     SummaryBand1->onBeforePrint(

@@ -87,7 +87,7 @@ void TfrmRelRecAnuaisPactuados::criaBandas()
     const ReportColunas colunas(
         RelModelo.pageWidth(),
         {{QStringLiteral("Município"), QStringLiteral("NO_CIDADE"), 0.0},
-         {QStringLiteral("Modalidade de Pactuação"), QStringLiteral("CO_FORMA_PACTUACAO"), 36.0},
+         {QStringLiteral("Modalidade de\nPactuação"), QStringLiteral("CO_FORMA_PACTUACAO"), 26.0},
          {QStringLiteral("Incentivo \nFederal"), QLatin1String(valores[0]), 25.0, {}, direita},
          {QStringLiteral("Incentivo \nEstadual"), QLatin1String(valores[1]), 25.0, {}, direita},
          {QStringLiteral("Incentivo\nMunicipal"), QLatin1String(valores[2]), 25.0, {}, direita},

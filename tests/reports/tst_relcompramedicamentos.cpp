@@ -226,9 +226,9 @@ private Q_SLOTS:
                                       {"4", "1,23", "1.000,00", "1.001,23"},
                                       {"5", "250,00", "0,00", "250,00"}}));
         QVERIFY(paginas[0].contains("Outros Medicamentos Pactuados"));
-        const QStringList rodape = fixture::colunas(
-            paginas[0].split('\n').filter(QRegularExpression("^\\s+401,23\\s")).value(0));
-        QCOMPARE(rodape, (QStringList {"401,23", "1.080,00", "1.481,23"}));
+        QCOMPARE(totalDoRodape(paginas[0]), QString("401,23"));
+        QCOMPARE(fixture::linhasCom(paginas[0], "Total -->").value(0),
+                 (QStringList {"Total -->", "401,23", "1.080,00", "1.481,23"}));
         QCOMPARE(imprime<TFormRelCompraMedTotal>(fixture::selecao(aracaju, 6, 12)), QStringList());
     }
 };

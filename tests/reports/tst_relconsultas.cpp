@@ -114,7 +114,8 @@ private Q_SLOTS:
                  (QStringList {"Totais --->", "3.000,00", "1.500,00", "750,00", "5.250,00"}));
         QVERIFY(paginas[0].contains("Estado :Sergipe"));
         QVERIFY(paginas[0].contains("Recursos Anuais Pactuados"));
-        QVERIFY(paginas[0].contains("Modalidade de Pactuação"));
+        QVERIFY(paginas[0].contains("Modalidade de"));
+        QVERIFY(paginas[0].contains("Pactuação"));
     }
 
     // Each footer carries the totals of the rows printed so far; the last equals the panel.

@@ -35,6 +35,20 @@ template<class Rel> std::unique_ptr<TFormRelModelo> relatorioDe(const SelecaoRel
     return std::make_unique<Rel>(s);
 }
 
+// As its window, which a municipal installation keeps on its own municipality.
+template<class Rel>
+std::unique_ptr<TFormRelModelo> doMunicipioInstalado(const SelecaoRelatorio &selecao)
+{
+    SelecaoRelatorio s = selecao;
+    Dataset &cidades = DMPrincipal->TB_Cidade;
+    if (DMPrincipal->cidade() != 0
+        && cidades.locate(QStringLiteral("CO_SEQ_CIDADE"), DMPrincipal->cidade())) {
+        s.cidade = DMPrincipal->cidade();
+        s.nomeCidade = cidades.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
+    }
+    return std::make_unique<Rel>(s);
+}
+
 // A report of a query window's rows: the query lives as long as its report.
 template<class Rel, class Qry>
 std::unique_ptr<TFormRelModelo> relatorioDaConsulta(const std::function<void(Qry &)> &abre)
@@ -56,7 +70,7 @@ const QList<Relatorio> &relatorios()
          {},
          relatorioDe<TFormRelCompraElenco>},
         {QStringLiteral("comparativo"), QStringLiteral("--medicamento CODIGO"),
-         QStringLiteral("--medicamento"), relatorioDe<TFormRelComparativo>},
+         QStringLiteral("--medicamento"), doMunicipioInstalado<TFormRelComparativo>},
         {QStringLiteral("compra-total"), {}, {}, relatorioDe<TFormRelCompraMedTotal>},
         {QStringLiteral("aquisicao-favorecido"), QStringLiteral("--favorecido 1-5|NOME"),
          QStringLiteral("--favorecido"), relatorioDe<TFormRelAquisicaoFavorecido>},
