@@ -9,6 +9,8 @@ TfrmConsultaElencoPactuado::TfrmConsultaElencoPactuado(QWidget *parent)
     setWindowTitle(QStringLiteral("Elencos Pactuados"));
     dtsEdicao->setDataset(&QryConsulta);
     pnlTopo->hide();
+    // Room for the longest medicine names and a good part of the list.
+    DBGrid1->setMinimumSize(DBGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 72, 420);
 }
 
 void TfrmConsultaElencoPactuado::FormShow()

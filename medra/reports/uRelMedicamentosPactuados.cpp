@@ -15,7 +15,8 @@ QryElencoPactuado::QryElencoPactuado(Database &db, QObject *parent)
         QStringLiteral("order by TB_ELENCO_MINIMO.DS_MEDICAMENTO "),
     });
     addField(QStringLiteral("DS_MEDICAMENTO"), FieldType::String, 100)
-        .setDisplayLabel(QStringLiteral("Medicamento"));
+        .setDisplayLabel(QStringLiteral("Medicamento"))
+        .setDisplayWidth(55);
     addField(QStringLiteral("ST_ELENCO_MINIMO"), FieldType::String, 1)
         .setDisplayLabel(QStringLiteral("Elenco Mínimo"));
 }
