@@ -36,6 +36,7 @@ public:
                             QObject *parent = nullptr);
 
     // The report in the preview window until the user closes it; false when it has no page.
+    // Defined with the windows (ReportPreview.cpp), as Report::preview.
     bool Preview(QWidget *parent);
     // The header lines that tell the selection; the base has none.
     virtual void mostraSelecao(const SelecaoRelatorio &selecao);

@@ -213,30 +213,6 @@ inline QStringList imprime(TFormRelModelo &rel, const SelecaoRelatorio &s, const
     return rel.RelModelo.printToPdf(pdf) ? paginas(pdf) : QStringList();
 }
 
-// Runs an action of a window; a preview that it opens is printed to the PDF and closed. The
-// PDF's pages, or none when no preview opened.
-template<class Acao> QStringList capturaPreview(const QString &pdf, Acao acao)
-{
-    QFile::remove(pdf);
-    bool aberto = false;
-    QTimer espera;
-    espera.setInterval(20);
-    QObject::connect(&espera, &QTimer::timeout, [&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        espera.stop();
-        aberto = true;
-        preview->printer()->setOutputFileName(pdf);
-        preview->findChild<QPrintPreviewWidget *>()->print();
-        preview->reject();
-    });
-    espera.start();
-    acao();
-    espera.stop();
-    return aberto ? paginas(pdf) : QStringList();
-}
-
 // The lines of a page whose words, as pdftotext separates them, start with the text.
 inline QList<QStringList> linhasCom(const QString &pagina, const QString &inicio)
 {

@@ -1,5 +1,5 @@
+#include "JanelaFixture.h"
 #include "MessageRecorder.h"
-#include "RelatorioFixture.h"
 
 #include "framework/DBControls.h"
 #include "framework/FormAtivo.h"
