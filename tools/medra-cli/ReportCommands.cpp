@@ -1,11 +1,22 @@
 #include "Commands.h"
 
 #include "data/UDMPrincipal.h"
+#include "reports/TiposAquisicao.h"
+#include "reports/URelAquisicaoDocumento.h"
+#include "reports/URelAquisicaoFavorecido.h"
+#include "reports/URelComparativo.h"
+#include "reports/URelCompraElenco.h"
+#include "reports/URelCompraMedTotal.h"
+#include "reports/URelInadimplentes.h"
 #include "reports/URelRecAlocGastos.h"
+#include "reports/URelRecAnuaisPactuados.h"
+#include "reports/uRelMedicamentosPactuados.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <functional>
@@ -13,17 +24,78 @@
 
 namespace {
 
-// The reports the command prints, by name; each makes its report from the selection.
+// The reports the command prints, by name, with the options of their own; each makes its
+// report from the selection.
 struct Relatorio {
     QString nome;
-    std::function<std::unique_ptr<TFormRelModelo2>(const SelecaoRelatorio &)> cria;
+    QString opcoes;
+    QString exige; // the option it cannot go without
+    std::function<std::unique_ptr<TFormRelModelo>(const SelecaoRelatorio &)> cria;
 };
+
+template<class Rel> std::unique_ptr<TFormRelModelo> relatorioDe(const SelecaoRelatorio &s)
+{
+    return std::make_unique<Rel>(s);
+}
+
+// As its window, which a municipal installation keeps on its own municipality.
+template<class Rel>
+std::unique_ptr<TFormRelModelo> doMunicipioInstalado(const SelecaoRelatorio &selecao)
+{
+    SelecaoRelatorio s = selecao;
+    Dataset &cidades = DMPrincipal->TB_Cidade;
+    if (DMPrincipal->cidade() != 0
+        && cidades.locate(QStringLiteral("CO_SEQ_CIDADE"), DMPrincipal->cidade())) {
+        s.cidade = DMPrincipal->cidade();
+        s.nomeCidade = cidades.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
+    }
+    return std::make_unique<Rel>(s);
+}
+
+// A report of a query window's rows: the query lives as long as its report.
+template<class Rel, class Qry>
+std::unique_ptr<TFormRelModelo> relatorioDaConsulta(const std::function<void(Qry &)> &abre)
+{
+    auto *consulta = new Qry(DMPrincipal->IBDatabaseGeral);
+    abre(*consulta);
+    auto rel = std::make_unique<Rel>(*consulta);
+    consulta->setParent(rel.get());
+    return rel;
+}
 
 const QList<Relatorio> &relatorios()
 {
     static const QList<Relatorio> lista = {
-        {QStringLiteral("recursos-alocados"),
-         [](const SelecaoRelatorio &s) { return std::make_unique<TFormRelRecAlocGastos>(s); }},
+        {QStringLiteral("recursos-alocados"), {}, {}, relatorioDe<TFormRelRecAlocGastos>},
+        {QStringLiteral("inadimplentes"), {}, {}, relatorioDe<TFormRelInadimplentes>},
+        {QStringLiteral("compra-elenco"),
+         QStringLiteral("[--medicamento CODIGO]"),
+         {},
+         relatorioDe<TFormRelCompraElenco>},
+        {QStringLiteral("comparativo"), QStringLiteral("--medicamento CODIGO"),
+         QStringLiteral("--medicamento"), doMunicipioInstalado<TFormRelComparativo>},
+        {QStringLiteral("compra-total"), {}, {}, relatorioDe<TFormRelCompraMedTotal>},
+        {QStringLiteral("aquisicao-favorecido"), QStringLiteral("--favorecido 1-5|NOME"),
+         QStringLiteral("--favorecido"), relatorioDe<TFormRelAquisicaoFavorecido>},
+        {QStringLiteral("aquisicao-documento"), QStringLiteral("--documento N|E|D|G|NOME"),
+         QStringLiteral("--documento"), relatorioDe<TFormRelAquisicaoDocumento>},
+        {QStringLiteral("recursos-anuais"),
+         QStringLiteral("[--ano AAAA] (sem meses)"),
+         {},
+         [](const SelecaoRelatorio &s) {
+             auto rel = relatorioDaConsulta<TfrmRelRecAnuaisPactuados, QryRecAnuaisPactuados>(
+                 [&s](QryRecAnuaisPactuados &q) { q.abre(s.ano, s.uf); });
+             // As in its window, printed only when it has rows.
+             rel->RelModelo.setPrintIfEmpty(false);
+             return rel;
+         }},
+        {QStringLiteral("elencos-pactuados"),
+         QStringLiteral("(sem município nem meses)"),
+         {},
+         [](const SelecaoRelatorio &s) {
+             return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
+                 [&s](QryElencoPactuado &q) { q.abre(s.uf); });
+         }},
     };
     return lista;
 }
@@ -39,12 +111,13 @@ const Relatorio *relatorio(const QString &nome)
 
 QString usoRelatorio()
 {
-    QStringList nomes;
+    QString uso = QStringLiteral(
+        "report NOME [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
+        "[--um-por-municipio]] [--de MES] [--ate MES] -o ARQUIVO.pdf\n  NOME e opções "
+        "próprias (meses de Janeiro a Dezembro quando omitidos):");
     for (const Relatorio &r : relatorios())
-        nomes << r.nome;
-    return QStringLiteral("report %1 [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
-                          "[--um-por-municipio]] --de MES --ate MES -o ARQUIVO.pdf")
-        .arg(nomes.join(QLatin1Char('|')));
+        uso += QStringLiteral("\n    ") + (r.nome + QLatin1Char(' ') + r.opcoes).trimmed();
+    return uso;
 }
 
 // A month by number ("3") or by name ("Março"); 0 when it is neither.
@@ -120,7 +193,7 @@ ReportDocument geraDocumento(TDMPrincipal &dm, const Relatorio &r, SelecaoRelato
     selecao.cidade = cidade;
     if (cidade && dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade))
         selecao.nomeCidade = dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
-    const std::unique_ptr<TFormRelModelo2> rel = r.cria(selecao);
+    const std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
     rel->mostraSelecao(selecao);
     if (!rel->RelModelo.hasPages())
         return ReportDocument();
@@ -145,12 +218,56 @@ QString arquivoDoMunicipio(const QString &arquivo, int cidade)
                                + sufixo);
 }
 
+// The kind of the option's text into the selection; false when the text names none.
+bool escolheTipo(const QList<TipoAquisicao> &tipos, const QString &texto, SelecaoRelatorio &selecao)
+{
+    const TipoAquisicao *tipo = tipoAquisicao(tipos, texto);
+    if (tipo) {
+        selecao.tipo = tipo->codigo;
+        selecao.nomeTipo = tipo->nome;
+    }
+    return tipo != nullptr;
+}
+
+// The options of a report's own, as its window would take them. Empty text when valid.
+QString opcoesProprias(TDMPrincipal &dm, const Relatorio &r, const QStringList &args,
+                       SelecaoRelatorio &selecao)
+{
+    static const QMap<QString, QString> informe
+        = {{QStringLiteral("--medicamento"), QStringLiteral("Informe o Medicamento")},
+           {QStringLiteral("--favorecido"), QStringLiteral("Informe o Tipo de Favorecido")},
+           {QStringLiteral("--documento"), QStringLiteral("Informe o Tipo de Documento")}};
+    if (!r.exige.isEmpty() && optionValue(args, r.exige).isEmpty())
+        return informe.value(r.exige);
+    selecao.ano = optionValue(args, QStringLiteral("--ano"), dm.anoCompetencia());
+    if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(selecao.ano).hasMatch())
+        return QStringLiteral("ano inválido: %1").arg(selecao.ano);
+    selecao.nomeUf = dm.TB_Unidade_Federacao.fieldByName(QStringLiteral("NO_UF"))->asString();
+    const QString medicamento = optionValue(args, QStringLiteral("--medicamento"));
+    if (!medicamento.isEmpty()) {
+        dm.Tb_Elenco_Minimo.open();
+        if (!dm.Tb_Elenco_Minimo.locate(QStringLiteral("CO_SEQ_MEDICAMENTO"), medicamento.toInt()))
+            return QStringLiteral("medicamento desconhecido: %1").arg(medicamento);
+        selecao.medicamento = medicamento.toInt();
+        selecao.nomeMedicamento
+            = dm.Tb_Elenco_Minimo.fieldByName(QStringLiteral("DS_MEDICAMENTO"))->asString();
+    }
+    for (const auto &[opcao, tipos] :
+         {std::pair {QStringLiteral("--favorecido"), &TiposDeFavorecido()},
+          std::pair {QStringLiteral("--documento"), &TiposDeDocumento()}}) {
+        const QString texto = optionValue(args, opcao);
+        if (!texto.isEmpty() && !escolheTipo(*tipos, texto, selecao))
+            return QStringLiteral("%1 desconhecido: %2").arg(opcao.mid(2), texto);
+    }
+    return {};
+}
+
 int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const QString arquivo = optionValue(args, QStringLiteral("-o"));
     SelecaoRelatorio selecao;
-    selecao.mesInicio = mes(optionValue(args, QStringLiteral("--de")));
-    selecao.mesFim = mes(optionValue(args, QStringLiteral("--ate")));
+    selecao.mesInicio = mes(optionValue(args, QStringLiteral("--de"), QStringLiteral("1")));
+    selecao.mesFim = mes(optionValue(args, QStringLiteral("--ate"), QStringLiteral("12")));
     if (arquivo.isEmpty() || optionValue(args, QStringLiteral("--uf")).isEmpty()
         || !selecao.mesInicio || !selecao.mesFim) {
         err << "uso: medra-cli " << usoRelatorio() << "\n";
@@ -164,7 +281,10 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     const auto semModulo = qScopeGuard([] { DMPrincipal = nullptr; });
     dm.DataModuleCreate(databaseOption(args));
     QList<int> cidades;
-    if (const QString erro = seleciona(dm, args, selecao, cidades); !erro.isEmpty()) {
+    QString erro = seleciona(dm, args, selecao, cidades);
+    if (erro.isEmpty())
+        erro = opcoesProprias(dm, r, args, selecao);
+    if (!erro.isEmpty()) {
         err << "erro: " << erro << "\n";
         return 1;
     }
@@ -205,6 +325,10 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
 
 int report(const QStringList &args, QTextStream &out, QTextStream &err)
 {
+    if (args.contains(QStringLiteral("--help"))) {
+        out << "uso: medra-cli " << usoRelatorio() << "\n";
+        return 0;
+    }
     // "-o FILE" is the one short option; the report's name is what remains.
     QStringList resto = args;
     if (const qsizetype o = resto.indexOf(QStringLiteral("-o")); o >= 0)
