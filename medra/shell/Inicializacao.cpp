@@ -5,6 +5,7 @@
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
 #include "reports/UFormSelecaoModelo.h"
+#include "reports/UImprimeGrid.h"
 #include "reports/URelModelo.h"
 #include "reports/URelModelo2.h"
 
@@ -37,4 +38,6 @@ void criaJanelasDeRelatorio(QWidget *owner)
         // Without a database the bases have no header to read; the failed connection was
         // already reported and every report then reports its own error.
     }
+    // Needs no database; the chart windows print their grids into it.
+    FormImprimeGrid = new TFormImprimeGrid(owner);
 }

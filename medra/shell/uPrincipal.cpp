@@ -11,6 +11,8 @@
 #include "masterdata/uFormasPactuacao.h"
 #include "masterdata/uParametros.h"
 #include "masterdata/uRepasseMestre.h"
+#include "reports/UGraficoAplicacaoRecursos.h"
+#include "reports/UGraficoFonteComprovacao.h"
 #include "reports/USelRecAlocGastos.h"
 
 #include <QAction>
@@ -221,6 +223,8 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
     connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
     connectWindow<TFormSelRecAlocGastos>(QStringLiteral("RecursosAlocadosxRecursosGastos1"));
+    connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
+    connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
