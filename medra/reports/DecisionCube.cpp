@@ -304,8 +304,7 @@ int DecisionCube::headerArea(const QModelIndex &index) const
 Qt::ItemFlags DecisionCube::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    const CellState state
-        = cellState(index.column() - fixedCols(), index.row() - fixedRows());
+    const CellState state = cellState(index.column() - fixedCols(), index.row() - fixedRows());
     if (state & (RowCaption | ColCaption))
         flags |= Qt::ItemIsDragEnabled;
     if (headerArea(index) >= 0)
@@ -322,8 +321,7 @@ QStringList DecisionCube::mimeTypes() const
 QMimeData *DecisionCube::mimeData(const QModelIndexList &indexes) const
 {
     for (const QModelIndex &index : indexes) {
-        const CellState state
-            = cellState(index.column() - fixedCols(), index.row() - fixedRows());
+        const CellState state = cellState(index.column() - fixedCols(), index.row() - fixedRows());
         if (state & (RowCaption | ColCaption)) {
             auto *mime = new QMimeData;
             mime->setData(dimensionMime, state & RowCaption ? "linhas" : "colunas");
@@ -343,8 +341,8 @@ bool DecisionCube::canDropMimeData(const QMimeData *data, Qt::DropAction, int, i
     return to >= 0 && to != from;
 }
 
-bool DecisionCube::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
-                                int column, const QModelIndex &parent)
+bool DecisionCube::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                const QModelIndex &parent)
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;

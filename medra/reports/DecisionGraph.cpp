@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLocale>
@@ -15,14 +16,14 @@ namespace {
 
 // A page's chart is drawn at this width in screen pixels, then scaled as an image of this
 // many times the pixels: sharp on paper, with the proportions of the window's chart.
-constexpr qreal pageChartWidth = 1100.0;
+constexpr qreal pageChartWidth = 960.0;
 constexpr qreal imageScale = 3.0;
 
 // Distinct colours, so that side-by-side bars of neighbouring columns never blend.
-const QColor barColors[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
-                            QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
-                            QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                            QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f)};
+const QColor barColors[]
+    = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
+       QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+       QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f)};
 
 // "%.3f" for "###,###,###,##0.000": the decimals the grid shows.
 QString labelFormat(const QString &mask)
@@ -70,7 +71,7 @@ void TDecisionGraph::build(QChart &chart, const DecisionCube &cube, const QStrin
         delete axis;
     }
     chart.setTitle(title);
-    QFont titleFont = chart.titleFont();
+    QFont titleFont;
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
     chart.setTitleFont(titleFont);
@@ -116,6 +117,9 @@ void TDecisionGraph::render(const DecisionCube &cube, const QString &title, QPai
     const QSizeF size(pageChartWidth, pageChartWidth * target.height() / target.width());
     chart->setGeometry(QRectF(QPointF(0.0, 0.0), size));
     build(*chart, cube, title);
+    // The chart lays its axes and legend out on the next pass of the event loop.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     QImage image((size * imageScale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(imageScale);

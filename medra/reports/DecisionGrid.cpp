@@ -24,7 +24,7 @@ TDecisionGrid::TDecisionGrid(QWidget *parent) : QTableView(parent)
     setDropIndicatorShown(false);
     setWordWrap(false);
     setStyleSheet(QStringLiteral("QTableView { gridline-color: palette(window-text); }"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }
 
 void TDecisionGrid::setDecisionSource(DecisionCube *cube)
@@ -68,8 +68,9 @@ QSize TDecisionGrid::sizeHint() const
     int width = 2 * frameWidth();
     for (int col = 1; col < m_cube->columnCount(); ++col)
         width += columnWidth(col);
-    if (width > viewport()->width() && viewport()->width() > 0)
-        height += horizontalScrollBar()->sizeHint().height();
+    if (m_cube->rowCount() > visibleRows)
+        width += verticalScrollBar()->sizeHint().width();
     size.setHeight(height);
+    size.setWidth(width);
     return size;
 }

@@ -78,7 +78,7 @@ void JanelaGrafico::criaJanela()
     DecisionGraph1->setDecisionSource(&DecisionCube1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(DecisionGrid1);
+    layout->addWidget(DecisionGrid1, 0, Qt::AlignLeft);
     layout->addWidget(Panel1);
     layout->addWidget(DecisionGraph1, 1);
     resize(960, 720);
@@ -138,8 +138,7 @@ void JanelaGrafico::BitBtn1Click()
 {
     QPrinter &impressora = impressoraAtual();
     const QPageLayout::Orientation orientacao = impressora.pageLayout().orientation();
-    const auto restaura
-        = qScopeGuard([&] { impressora.setPageOrientation(orientacao); });
+    const auto restaura = qScopeGuard([&] { impressora.setPageOrientation(orientacao); });
     impressora.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;
     if (!painter.begin(&impressora)) {

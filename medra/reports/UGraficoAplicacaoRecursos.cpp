@@ -32,8 +32,10 @@ QStringList consulta()
 } // namespace
 
 TFormGraficoAplicacaoRecursos::TFormGraficoAplicacaoRecursos(QWidget *parent)
-    : JanelaGrafico({QStringLiteral("Gráfico de aplicação de Recursos"), consulta(),
-                     QStringLiteral("RECURSOS"), 19,
+    : JanelaGrafico({QStringLiteral("Gráfico de aplicação de Recursos"),
+                     consulta(),
+                     QStringLiteral("RECURSOS"),
+                     19,
                      {QStringLiteral("Elenco Minimo      "), QStringLiteral("Outros Medicamentos")},
                      QStringLiteral("###,###,###,##0.00")},
                     parent)

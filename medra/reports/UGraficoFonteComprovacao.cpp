@@ -6,10 +6,8 @@ namespace {
 
 // The kinds of favoured party and their labels, 18 characters each, in the union's order.
 const std::pair<const char *, QString> favorecidos[] = {
-    {"1", QStringLiteral("Distribuidora     ")},
-    {"2", QStringLiteral("Drogaria/Farmácia ")},
-    {"3", QStringLiteral("Industria Privada ")},
-    {"4", QStringLiteral("Industria Pública ")},
+    {"1", QStringLiteral("Distribuidora     ")}, {"2", QStringLiteral("Drogaria/Farmácia ")},
+    {"3", QStringLiteral("Industria Privada ")}, {"4", QStringLiteral("Industria Pública ")},
     {"5", QStringLiteral("Sec. Est. de Saúde")},
 };
 
@@ -26,8 +24,7 @@ QStringList consulta()
             << QStringLiteral("from tb_fonte_comprovacao_municipio")
             << QStringLiteral("where tb_fonte_comprovacao_municipio.st_tipo_favorecido = '%1'")
                    .arg(QLatin1String(codigo))
-            << QStringLiteral(
-                   "and tb_fonte_comprovacao_municipio.nu_ano_compet = :vNu_ano_compet")
+            << QStringLiteral("and tb_fonte_comprovacao_municipio.nu_ano_compet = :vNu_ano_compet")
             << QStringLiteral("and tb_fonte_comprovacao_municipio.st_tipo_doc = 'N'")
             << QStringLiteral("group by tb_fonte_comprovacao_municipio.co_uf");
     }
