@@ -108,26 +108,35 @@ void DecisionCube::rebuild(const QStringList &fields, const QList<QVariantList> 
                 column[i] = f;
         }
     }
+    // Only rows whose two values are admitted make rows and columns, and count.
+    QList<std::pair<Key, QVariant>> counted;
     QStringList found[2];
-    for (int dim = 0; dim < 2; ++dim) {
-        for (const QVariantList &row : rows) {
-            const QVariant value = row.value(column[dim]);
-            const QString text = withoutTrailingBlanks(value.toString());
-            if (!value.isNull() && !found[dim].contains(text))
-                found[dim] << text;
-        }
-        m_values[dim] = valuesOf(dim, found[dim]);
-    }
     for (const QVariantList &row : rows) {
-        const qsizetype first
-            = m_values[0].indexOf(withoutTrailingBlanks(row.value(column[0]).toString()));
-        const qsizetype second
-            = m_values[1].indexOf(withoutTrailingBlanks(row.value(column[1]).toString()));
-        const QVariant value = row.value(column[2]);
-        if (first < 0 || second < 0 || row.value(column[0]).isNull()
-            || row.value(column[1]).isNull() || value.isNull())
+        QString text[2];
+        bool admitted = true;
+        for (int dim = 0; dim < 2; ++dim) {
+            const QVariant value = row.value(column[dim]);
+            text[dim] = withoutTrailingBlanks(value.toString());
+            admitted = admitted && !value.isNull()
+                && (m_domain[dim].isEmpty() || m_domain[dim].contains(text[dim]));
+        }
+        if (!admitted)
             continue;
-        m_sums[{int(first), int(second)}] += value.toDouble();
+        for (int dim = 0; dim < 2; ++dim) {
+            if (!found[dim].contains(text[dim]))
+                found[dim] << text[dim];
+        }
+        const Key key = {int(found[0].indexOf(text[0])), int(found[1].indexOf(text[1]))};
+        counted.append({key, row.value(column[2])});
+    }
+    for (int dim = 0; dim < 2; ++dim)
+        m_values[dim] = valuesOf(dim, found[dim]);
+    for (const auto &[key, value] : counted) {
+        if (value.isNull())
+            continue;
+        const Key place = {int(m_values[0].indexOf(found[0].at(key.first))),
+                           int(m_values[1].indexOf(found[1].at(key.second)))};
+        m_sums[place] += value.toDouble();
     }
 }
 
