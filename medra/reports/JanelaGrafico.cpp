@@ -5,12 +5,14 @@
 #include "Impressora.h"
 #include "UImprimeGrid.h"
 
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -110,17 +112,22 @@ bool JanelaGrafico::event(QEvent *event)
 // Tried once: a query that failed is not run again each time its message box closes.
 void JanelaGrafico::FormActivate()
 {
-    if (m_consultaAberta)
+    if (m_consultaTentada)
         return;
-    m_consultaAberta = true;
+    m_consultaTentada = true;
     try {
         DMPrincipal->TB_Parametro_TOLVE.open();
-        IBQuery1.setParam(QStringLiteral("vNu_ano_compet"), DMPrincipal->anoCompetencia());
-        IBQuery1.open();
-        DecisionCube1.load(IBQuery1);
+        abreConsulta(DMPrincipal->anoCompetencia());
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     }
+}
+
+void JanelaGrafico::abreConsulta(const QString &ano)
+{
+    IBQuery1.setParam(QStringLiteral("vNu_ano_compet"), ano);
+    IBQuery1.open();
+    DecisionCube1.load(IBQuery1);
 }
 
 void JanelaGrafico::closeEvent(QCloseEvent *event)
@@ -156,35 +163,33 @@ void JanelaGrafico::BitBtn2Click()
     DecisionGridRpt1.Print(this);
 }
 
-void JanelaGrafico::desenhaGrafico(QPrinter &impressora, QPainter &painter) const
+void JanelaGrafico::desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter) const
 {
-    const QRectF pagina(QPointF(0.0, 0.0),
-                        impressora.pageLayout().paintRectPixels(impressora.resolution()).size());
-    TDecisionGraph::render(DecisionCube1, windowTitle(), painter, pagina);
+    const QRectF area(QPointF(0.0, 0.0),
+                      pagina.pageLayout().paintRectPixels(pagina.logicalDpiX()).size());
+    TDecisionGraph::render(DecisionCube1, windowTitle(), painter, area);
 }
 
 bool JanelaGrafico::gravaPdf(const QString &caminho)
 {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(caminho);
-    impressora.setDocName(windowTitle());
-    impressora.setCreator(QStringLiteral("MEDRA"));
+    QPdfWriter pdf(caminho);
+    pdf.setTitle(windowTitle());
+    pdf.setCreator(QStringLiteral("MEDRA"));
     if (Report *relatorio = DecisionGridRpt1.QuickRep()) {
         relatorio->setTitle(windowTitle());
-        impressora.setPageLayout(relatorio->pageLayout());
+        pdf.setPageLayout(relatorio->pageLayout());
     }
-    const ReportDocument grade = DecisionGridRpt1.document(impressora.pageLayout());
+    const ReportDocument grade = DecisionGridRpt1.document(pdf.pageLayout());
     QPainter painter;
-    if (!painter.begin(&impressora))
+    if (!painter.begin(&pdf))
         return false;
     for (qsizetype pagina = 0; pagina < grade.pageCount(); ++pagina) {
         if (pagina > 0)
-            impressora.newPage();
+            pdf.newPage();
         grade.paintPage(painter, pagina);
     }
-    impressora.setPageOrientation(QPageLayout::Landscape);
-    impressora.newPage();
-    desenhaGrafico(impressora, painter);
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.newPage();
+    desenhaGrafico(pdf, painter);
     return painter.end();
 }

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class QPushButton;
 class TDecisionGraph;
 class TDecisionGrid;
@@ -33,6 +33,8 @@ public:
 
     // Opens the query of the installation's year the first time the window is activated.
     void FormActivate();
+    // The grid and the chart of a year's rows.
+    void abreConsulta(const QString &ano);
     void FormClose();
     // "Imprime gráfico": the chart on the current printer in landscape, at once.
     void BitBtn1Click();
@@ -59,7 +61,7 @@ private:
     void defineConsulta(const Definicao &definicao);
     void criaJanela();
     void defineImpressaoDaGrade();
-    void desenhaGrafico(QPrinter &impressora, QPainter &painter) const;
+    void desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter) const;
 
-    bool m_consultaAberta = false;
+    bool m_consultaTentada = false;
 };

@@ -57,11 +57,6 @@ int TDecisionGridRpt::bandWidth(const Report &report)
     return int(report.pageWidth() * pixelsPerInch / millimetresPerInch);
 }
 
-void TDecisionGridRpt::Print(QWidget *parent)
-{
-    run([parent](Report &report) { report.preview(parent); });
-}
-
 bool TDecisionGridRpt::PrintToPdf(const QString &path)
 {
     bool written = false;

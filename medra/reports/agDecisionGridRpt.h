@@ -48,7 +48,11 @@ public:
     QColor GridColor = Qt::white;
 
     // The grid in the report's preview until the user closes it. Nothing without a grid.
-    void Print(QWidget *parent = nullptr);
+    // Inline, so that only windows that preview link the preview.
+    void Print(QWidget *parent = nullptr)
+    {
+        run([parent](Report &report) { report.preview(parent); });
+    }
     // The same pages without a screen; false when nothing was written.
     bool PrintToPdf(const QString &path);
     ReportDocument document(const QPageLayout &layout);

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "GraficoCommands.h"
 
 #include "data/UDMPrincipal.h"
 #include "reports/URelRecAlocGastos.h"
@@ -14,6 +15,8 @@ namespace {
 struct Relatorio {
     QString nome;
     std::function<std::unique_ptr<TFormRelModelo2>(const SelecaoRelatorio &)> cria;
+    // A report with options of its own prints itself.
+    std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa;
 };
 
 const QList<Relatorio> &relatorios()
@@ -21,6 +24,8 @@ const QList<Relatorio> &relatorios()
     static const QList<Relatorio> lista = {
         {QStringLiteral("recursos-alocados"),
          [](const SelecaoRelatorio &s) { return std::make_unique<TFormRelRecAlocGastos>(s); }},
+        {QStringLiteral("grafico-fonte"), {}, graficoFonte},
+        {QStringLiteral("grafico-aplicacao"), {}, graficoAplicacao},
     };
     return lista;
 }
@@ -37,11 +42,13 @@ const Relatorio *relatorio(const QString &nome)
 QString usoRelatorio()
 {
     QStringList nomes;
-    for (const Relatorio &r : relatorios())
-        nomes << r.nome;
+    for (const Relatorio &r : relatorios()) {
+        if (r.cria)
+            nomes << r.nome;
+    }
     return QStringLiteral("report %1 [--db CAMINHO] --uf UF [--municipio CODIGO] --de MES "
-                          "--ate MES -o ARQUIVO.pdf")
-        .arg(nomes.join(QLatin1Char('|')));
+                          "--ate MES -o ARQUIVO.pdf\n  %2")
+        .arg(nomes.join(QLatin1Char('|')), usoGraficos());
 }
 
 // A month by number ("3") or by name ("Março"); 0 when it is neither.
@@ -128,7 +135,7 @@ int report(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "uso: medra-cli " << usoRelatorio() << "\n";
         return 2;
     }
-    return imprime(*r, args, out, err);
+    return r->executa ? r->executa(args, out, err) : imprime(*r, args, out, err);
 }
 
 const bool registered = registerCommand({QStringLiteral("report"), usoRelatorio(), report});

@@ -3,7 +3,7 @@
 #include "data/Config.h"
 #include "data/DbErrorText.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 
 #include <map>
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     // Reports lay out text with fonts, which needs a GUI application; without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTextStream out(stdout);
     QTextStream err(stderr);
