@@ -16,7 +16,7 @@ struct Relatorio {
     QString nome;
     std::function<std::unique_ptr<TFormRelModelo2>(const SelecaoRelatorio &)> cria;
     // A report with options of its own prints itself.
-    std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa;
+    std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa = {};
 };
 
 const QList<Relatorio> &relatorios()
