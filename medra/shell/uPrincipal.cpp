@@ -18,6 +18,8 @@
 #include "masterdata/uMunicipiosPactuacao.h"
 #include "masterdata/uParametros.h"
 #include "masterdata/uRepasseMestre.h"
+#include "reports/UGraficoAplicacaoRecursos.h"
+#include "reports/UGraficoFonteComprovacao.h"
 #include "reports/USelAquisicaoDocumento.h"
 #include "reports/USelAquisicaoFavorecido.h"
 #include "reports/USelComparativo.h"
@@ -250,6 +252,8 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TFormSelAquisicaoFavorecido>(QStringLiteral("AquisioporFavorecido1"));
     connectWindow<TFormSelAquisicaoDocumento>(QStringLiteral("Aquisiopordocumento1"));
     connectEntry(QStringLiteral("ElencosPactuados1"), &TfrmPrincipal::ElencosPactuados1Click);
+    connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
+    connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "GraficoCommands.h"
 
 #include "data/UDMPrincipal.h"
 #include "reports/TiposAquisicao.h"
@@ -31,6 +32,8 @@ struct Relatorio {
     QString opcoes;
     QString exige; // the option it cannot go without
     std::function<std::unique_ptr<TFormRelModelo>(const SelecaoRelatorio &)> cria;
+    // A report with options of its own prints itself.
+    std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa = {};
 };
 
 template<class Rel> std::unique_ptr<TFormRelModelo> relatorioDe(const SelecaoRelatorio &s)
@@ -96,6 +99,16 @@ const QList<Relatorio> &relatorios()
              return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
                  [&s](QryElencoPactuado &q) { q.abre(s.uf); });
          }},
+        {QStringLiteral("grafico-fonte"),
+         QStringLiteral("--ano ANO (sem estado nem meses)"),
+         {},
+         {},
+         graficoFonte},
+        {QStringLiteral("grafico-aplicacao"),
+         QStringLiteral("--ano ANO (sem estado nem meses)"),
+         {},
+         {},
+         graficoAplicacao},
     };
     return lista;
 }
@@ -339,7 +352,7 @@ int report(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "uso: medra-cli " << usoRelatorio() << "\n";
         return 2;
     }
-    return imprime(*r, args, out, err);
+    return r->executa ? r->executa(args, out, err) : imprime(*r, args, out, err);
 }
 
 const bool registered = registerCommand({QStringLiteral("report"), usoRelatorio(), report});
