@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
-          poppler-utils xvfb xauth imagemagick)
+          poppler-utils xvfb xauth imagemagick desktop-file-utils file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
