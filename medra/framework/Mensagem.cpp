@@ -1,5 +1,6 @@
 #include "Mensagem.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace Mensagem {
@@ -27,8 +28,8 @@ QMessageBox::StandardButton show(Kind kind, const QString &caption, const QStrin
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         parentWindow());
         box.setDefaultButton(QMessageBox::No);
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
         return QMessageBox::StandardButton(box.exec());
     }
     case Erro:

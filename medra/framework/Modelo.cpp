@@ -48,7 +48,7 @@ bool isPlainEdit(const QWidget *widget)
 }
 
 TfrmModeloEdicao::TfrmModeloEdicao(QWidget *parent)
-    : QDialog(parent), dtsEdicao(new DataSource(this)), DGSProcura(new TDBGridSearch(this))
+    : QDialog(parent), DGSProcura(new TDBGridSearch(this)), dtsEdicao(new DataSource(this))
 {
     setObjectName(QStringLiteral("frmModeloEdicao"));
     setWindowTitle(QStringLiteral("Formulario Basico de Edicao"));
