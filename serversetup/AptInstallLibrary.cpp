@@ -84,9 +84,10 @@ int AptInstallLibrary::install(Handle options, const QString &sourceDir, const Q
         for (const QFileInfo &deb : debs)
             arguments << deb.absoluteFilePath();
     }
-    const QSet<QString> before = installedPackages();
+    report(status, 0, QStringLiteral("Verificando os pacotes instalados..."));
+    const QSet<QString> before = installedPackages(status);
     const int result = runApt(arguments, status, error);
-    QStringList added = (installedPackages() - before).values();
+    QStringList added = (installedPackages(status) - before).values();
     added.sort();
     if (added.isEmpty())
         return result;
@@ -116,14 +117,15 @@ int AptInstallLibrary::uninstall(const QString &logPath, const Callback &status,
         m_detail = logPath;
         return LogUnreadable;
     }
-    const QSet<QString> present = installedPackages();
+    report(status, 0, QStringLiteral("Verificando os pacotes instalados..."));
+    const QSet<QString> present = installedPackages(status);
     QStringList toRemove;
     for (const QString &package : packages) {
         if (present.contains(package))
             toRemove << package;
     }
     if (!toRemove.isEmpty()) {
-        const QStringList others = packagesRemovedBy(toRemove);
+        const QStringList others = packagesRemovedBy(toRemove, status);
         if (!others.isEmpty()) {
             m_detail = others.join(QStringLiteral(", "));
             return WouldRemoveOthers;
@@ -175,6 +177,13 @@ int AptInstallLibrary::release(Handle *options)
     return Ok;
 }
 
+int AptInstallLibrary::report(const Callback &status, int value, const QString &text)
+{
+    m_progress = value;
+    m_progressText = text;
+    return status(value, text);
+}
+
 // Feeds apt's own progress to the status callback. A stop request ends apt only while it is
 // still downloading: a dpkg run cut in the middle would leave the package system broken.
 int AptInstallLibrary::runApt(const QStringList &arguments, const Callback &status,
@@ -192,7 +201,7 @@ int AptInstallLibrary::runApt(const QStringList &arguments, const Callback &stat
     if (!apt.waitForStarted())
         return CannotStart;
 
-    StatusLine last;
+    StatusLine last {StatusLine::Other, m_progress, m_progressText};
     bool packagesChanging = false;
     bool stopped = false;
     QStringList errors;
@@ -208,13 +217,15 @@ int AptInstallLibrary::runApt(const QStringList &arguments, const Callback &stat
                 stopped |= error(1, line.text) != 0;
             }
         }
-        stopped |= status(last.percent, last.text) != 0;
+        stopped |= report(status, last.percent, last.text) != 0;
         if (stopped && running && !packagesChanging)
             apt.terminate();
     }
     const QString stderrText = QString::fromUtf8(apt.readAllStandardError()).trimmed();
-    if (apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0)
+    if (apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0) {
+        report(status, 100, last.text);
         return Ok;
+    }
     if (stopped && !packagesChanging)
         return Stopped;
     errors << stderrText;
@@ -222,14 +233,27 @@ int AptInstallLibrary::runApt(const QStringList &arguments, const Callback &stat
     return AptFailed;
 }
 
-QSet<QString> AptInstallLibrary::installedPackages()
+// Runs a query to its end, keeping the window alive meanwhile.
+QByteArray AptInstallLibrary::output(const QString &program, const QStringList &arguments,
+                                     const Callback &status)
 {
     QProcess query;
-    query.start(QStringLiteral("dpkg-query"),
-                {QStringLiteral("-W"), QStringLiteral("-f=${Package}\\t${db:Status-Abbrev}\\n")});
-    query.waitForFinished(-1);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    query.setProcessEnvironment(environment);
+    query.start(program, arguments);
+    while (!query.waitForFinished(100) && query.state() != QProcess::NotRunning)
+        report(status, 0, QStringLiteral("Verificando os pacotes instalados..."));
+    return query.readAllStandardOutput();
+}
+
+QSet<QString> AptInstallLibrary::installedPackages(const Callback &status)
+{
+    const QByteArray list = output(
+        QStringLiteral("dpkg-query"),
+        {QStringLiteral("-W"), QStringLiteral("-f=${Package}\\t${db:Status-Abbrev}\\n")}, status);
     QSet<QString> installed;
-    for (const QByteArray &line : query.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : list.split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() == 2 && fields[1].startsWith("ii"))
             installed.insert(QString::fromUtf8(fields[0]));
@@ -238,14 +262,14 @@ QSet<QString> AptInstallLibrary::installedPackages()
 }
 
 // What apt would remove besides the given packages (those that depend on them).
-QStringList AptInstallLibrary::packagesRemovedBy(const QStringList &packages)
+QStringList AptInstallLibrary::packagesRemovedBy(const QStringList &packages,
+                                                 const Callback &status)
 {
-    QProcess simulation;
-    simulation.start(QStringLiteral("apt-get"),
-                     QStringList {QStringLiteral("-s"), QStringLiteral("remove")} + packages);
-    simulation.waitForFinished(-1);
+    const QByteArray simulation
+        = output(QStringLiteral("apt-get"),
+                 QStringList {QStringLiteral("-s"), QStringLiteral("remove")} + packages, status);
     QStringList others;
-    for (const QByteArray &line : simulation.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : simulation.split('\n')) {
         if (!line.startsWith("Remv "))
             continue;
         const QString package = QString::fromUtf8(line.split(' ').value(1)).section(':', 0, 0);

@@ -40,11 +40,16 @@ public:
     int release(Handle *options) override;
 
 private:
+    int report(const Callback &status, int value, const QString &text);
     int runApt(const QStringList &arguments, const Callback &status, const Callback &error);
-    QSet<QString> installedPackages();
-    QStringList packagesRemovedBy(const QStringList &packages);
+    QByteArray output(const QString &program, const QStringList &arguments, const Callback &status);
+    QSet<QString> installedPackages(const Callback &status);
+    QStringList packagesRemovedBy(const QStringList &packages, const Callback &status);
 
     QMap<Handle, QSet<int>> m_optionSets;
     Handle m_nextHandle = 1;
     QString m_detail;
+    // The last progress shown, repeated while a query runs.
+    int m_progress = 0;
+    QString m_progressText;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QThread>
 
@@ -92,9 +93,12 @@ bool DetachedShell::open(const QString &program, const QStringList &arguments,
 
 bool MessageBoxes::ask(const QString &title, const QString &text)
 {
-    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes)
-        == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, title, text);
+    QPushButton *sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(sim);
+    box.exec();
+    return box.clickedButton() == sim;
 }
 
 void MessageBoxes::show(const QString &text, const QString &caption)
@@ -105,7 +109,7 @@ void MessageBoxes::show(const QString &text, const QString &caption)
 
 LinuxPlatform::LinuxPlatform() : m_registry(registryFile()) { }
 
-// Machine-wide, as the keys it stands for: /etc/xdg/medra/registry.conf.
+// Machine-wide, as the keys it stands for: /etc/xdg/medra/registry.ini.
 QString LinuxPlatform::registryFile()
 {
     return QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("medra"),
