@@ -2,6 +2,7 @@
 
 #include "data/SampleData.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
     ConnectionSettings settings = databaseOption({});
     settings.database = paths.first();
     Database db;
-    db.attach(settings);
+    Schema::open(db, settings);
     out << SampleData::load(db) << "\n";
     return 0;
 }
