@@ -87,20 +87,24 @@ int AptInstallLibrary::install(Handle options, const QString &sourceDir, const Q
     report(status, 0, QStringLiteral("Verificando os pacotes instalados..."));
     const QSet<QString> before = installedPackages(status);
     const int result = runApt(arguments, status, error);
-    QStringList added = (installedPackages(status) - before).values();
-    added.sort();
-    if (added.isEmpty())
-        return result;
+    const QSet<QString> added = installedPackages(status) - before;
+    // A log of an earlier run keeps its packages: a second install that adds nothing must
+    // not make them look like the machine's own.
+    const QString logPath = logFileFor(destDir, logName);
+    bool earlier = false;
+    const QStringList logged = readLog(logPath, &earlier);
+    QStringList packages = (added + QSet<QString>(logged.cbegin(), logged.cend())).values();
+    packages.sort();
 
-    QSaveFile log(logFileFor(destDir, logName));
+    QSaveFile log(logPath);
     const bool written = QDir().mkpath(destDir) && log.open(QIODevice::WriteOnly | QIODevice::Text)
-        && log.write(QStringLiteral("# Pacotes instalados pelo serversetup\n%1\n")
-                         .arg(added.join(QLatin1Char('\n')))
+        && log.write(QStringLiteral("# Pacotes instalados pelo serversetup\n%1")
+                         .arg(packages.join(QLatin1Char('\n')) + QLatin1Char('\n'))
                          .toUtf8())
             > 0
         && log.commit();
     if (!written) {
-        m_detail = log.fileName();
+        m_detail = logPath;
         return result != Ok ? result : LogUnwritable;
     }
     return result;

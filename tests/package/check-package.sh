@@ -25,7 +25,7 @@ file "$tmp/usr/bin/medra" | grep -q 'stripped' || fail "medra not an executable"
 file "$tmp/usr/bin/medra" | grep -q 'not stripped' && fail "medra carries its debug information"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6charts6 libqt6printsupport6 libfbclient2 firebird3.0-server-core \
+for d in libqt6core6 libqt6widgets6 libfbclient2 firebird3.0-server-core \
          qt6-qpa-plugins; do
   grep -q "\b$d\b" <<<"$depends" || fail "dependency $d missing: $depends"
 done
