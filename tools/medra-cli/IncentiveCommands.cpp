@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "data/DbErrorText.h"
 #include "masterdata/IncentivoAnual.h"
 
 #include <QLocale>
@@ -28,7 +29,7 @@ int incentivo(const QStringList &args, QTextStream &out, QTextStream &err)
     } catch (const DbError &e) {
         err << "erro: o incentivo anual de " << ano
             << " não foi calculado; os valores gravados antes continuam.\n"
-            << e.message() << "\n";
+            << dbErrorText(e) << "\n";
         return 1;
     }
     out << "Incentivo anual de " << ano << " calculado: " << totais.municipios
