@@ -28,7 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Libraries the programs link come from dpkg-shlibdeps; these are loaded at run time: Qt's
 # platform plugins and Firebird's embedded engine.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core, libfbclient2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, firebird3.0-server-core")
 include(CPack)
 
 if(TARGET setup AND TARGET serversetup)
