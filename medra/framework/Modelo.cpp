@@ -24,6 +24,13 @@ namespace {
 
 const QString dicaPesquisa = QStringLiteral("Pressione F8 p/ pesquisar pela coluna selecionada");
 
+bool isDataAware(const QWidget *widget)
+{
+    return dynamic_cast<const DataAware *>(widget) != nullptr;
+}
+
+} // namespace
+
 // clWindow for an unlocked control, clBtnFace for a locked one.
 void pinta(QWidget *widget, bool unlock)
 {
@@ -33,13 +40,6 @@ void pinta(QWidget *widget, bool unlock)
         palette.setColor(group, QPalette::Base, color);
     widget->setPalette(palette);
 }
-
-bool isDataAware(const QWidget *widget)
-{
-    return dynamic_cast<const DataAware *>(widget) != nullptr;
-}
-
-} // namespace
 
 bool isPlainEdit(const QWidget *widget)
 {
@@ -89,7 +89,10 @@ QToolButton *TfrmModeloEdicao::botao(const QString &name, const QString &text, c
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumHeight(36);
-    ToolBar1->layout()->addWidget(button);
+    // Before the stretch that ends the bar, once there is one.
+    auto *bar = static_cast<QBoxLayout *>(ToolBar1->layout());
+    const bool stretch = bar->count() > 0 && bar->itemAt(bar->count() - 1)->spacerItem();
+    bar->insertWidget(stretch ? bar->count() - 1 : bar->count(), button);
     return button;
 }
 

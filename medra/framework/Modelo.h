@@ -93,9 +93,11 @@ protected:
     // Typed text that a control has not handed on yet; false once a box refused its text.
     bool entregaTextos();
 
-private:
+    // A button of the tool bar's look, added at its end.
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,
                        QStyle::StandardPixmap icon);
+
+private:
     QFrame *separador();
     void criaToolBar();
     void igualaBotoes();
@@ -106,6 +108,9 @@ private:
 
     bool m_dimensionado = false;
 };
+
+// The colour of an unlocked (clWindow) or a locked (clBtnFace) input control.
+void pinta(QWidget *widget, bool unlock);
 
 // Whether a widget is a plain input: a one-line edit that is neither data-aware nor the
 // edit line of a combo or spin box.

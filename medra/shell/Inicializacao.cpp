@@ -6,6 +6,7 @@
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
 #include "reports/UFormSelecaoModelo.h"
+#include "reports/UImprimeGrid.h"
 #include "reports/URelModelo.h"
 #include "reports/URelModelo2.h"
 
@@ -49,6 +50,8 @@ void criaJanelasDeRelatorio(QWidget *owner)
         // Without a database the bases have no header to read; the failed connection was
         // already reported and every report then reports its own error.
     }
+    // Needs no database; the chart windows print their grids into it.
+    FormImprimeGrid = new TFormImprimeGrid(owner);
 }
 
 void carregaTraducoes(QCoreApplication &app)
