@@ -82,7 +82,8 @@ void TFrmGeraExcessaoMunicipal::BbtImprimeClick()
     }
     if (!Mensagem::confirma(QStringLiteral("Confirma ?")))
         return;
-    EdtValor->interpretText();
+    if (!EdtValor->commitText())
+        return;
     const QString ano = DMPrincipal->anoCompetencia();
     ExcessaoMunicipal::Geracao feita;
     try {
