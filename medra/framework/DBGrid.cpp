@@ -107,6 +107,9 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // The row numbers are never cut, however many rows there are.
+        const QString widest = QString::number(qMax(m_model->rowCount(), 1));
+        verticalHeader()->setFixedWidth(qMax(14, fontMetrics().horizontalAdvance(widest) + 8));
         updateGeometry();
         sizeColumns();
         followRecord();
@@ -205,8 +208,9 @@ void TDBGrid::sizeColumns()
 // dates are all in sight.
 QSize TDBGrid::minimumSizeHint() const
 {
-    int width
-        = 2 * frameWidth() + verticalHeader()->width() + verticalScrollBar()->sizeHint().width();
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width()
+        + qMax(verticalHeader()->width(),
+               fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 8);
     for (int w : columnWidths().least)
         width += w;
     return QTableView::minimumSizeHint().expandedTo(QSize(width, 0));
