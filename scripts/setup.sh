@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what MEDRA needs from Debian's packages (only what is missing) and builds it.
+# With --packages it only prints the package list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
-          poppler-utils xvfb xauth imagemagick)
+          poppler-utils)
+if [ "${1:-}" = --packages ]; then
+  echo "${packages[@]}"
+  exit 0
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -17,7 +22,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# CI builds treat warnings as errors.
 werror=OFF
-[ "${CI:-}" = true ] && werror=ON
+if [ "${CI:-}" = true ]; then werror=ON; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEDRA_WERROR=$werror
 cmake --build build

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 QString Config::filePath()
 {
@@ -12,11 +13,48 @@ QString Config::filePath()
         + QLatin1String("/medra/medra.conf");
 }
 
+namespace {
+
+// Why the settings file cannot be read, or an empty text when it can.
+QString unreadable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("no lugar do arquivo há uma pasta");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("o arquivo não pode ser lido (%1)").arg(file.errorString());
+    const QByteArray content = file.readAll();
+    if (content.contains('\0'))
+        return QStringLiteral("o arquivo não é texto (tem bytes nulos; foi gravado em UTF-16?)");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(content);
+    if (utf8.hasError())
+        return QStringLiteral("o arquivo não é texto em UTF-8");
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t')
+            return QStringLiteral("o arquivo tem caracteres de controle, não é texto");
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return QStringLiteral("o arquivo não está no formato de configuração (chave=valor)");
+    return {};
+}
+
+} // namespace
+
 Config Config::load()
 {
     const QString path = filePath();
     const QString home = QDir::homePath() + QLatin1String("/medra");
     const bool existed = QFileInfo::exists(path);
+    if (existed) {
+        if (const QString wrong = unreadable(path); !wrong.isEmpty())
+            throw ConfigError(QStringLiteral("A configuração %1 não pôde ser lida: %2. O "
+                                             "arquivo não foi alterado e nenhum banco de dados "
+                                             "foi aberto; corrija-o ou apague-o para que seja "
+                                             "criado de novo.")
+                                  .arg(path, wrong));
+    }
     if (!existed) {
         QDir().mkpath(QFileInfo(path).path());
         // Created empty and private before the password key is ever written to it.

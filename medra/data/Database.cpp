@@ -1,10 +1,12 @@
 #include "Database.h"
 
+#include "EmbeddedEngine.h"
 #include "FirebirdApi.h"
 #include "NamedParams.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +59,19 @@ void Database::attach(const ConnectionSettings &settings)
     detach();
     const QByteArray dpb = connectionBlock(settings, false);
     const QByteArray path = settings.database.toUtf8();
-    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-        return fb::master()->getDispatcher()->attachDatabase(
-            st, path.constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
-    });
+    // The claim comes first: attaching alone may already write to the file.
+    if (!EmbeddedEngine::isRemote(settings.database))
+        m_claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
+    try {
+        m_attachment = fb::call([&](ThrowStatusWrapper *st) {
+            return fb::master()->getDispatcher()->attachDatabase(
+                st, path.constData(), unsigned(dpb.size()),
+                reinterpret_cast<const unsigned char *>(dpb.constData()));
+        });
+    } catch (const DbError &) {
+        m_claim.reset();
+        throw;
+    }
 }
 
 void Database::create(const ConnectionSettings &settings)
@@ -74,6 +84,15 @@ void Database::create(const ConnectionSettings &settings)
             st, path.constData(), unsigned(dpb.size()),
             reinterpret_cast<const unsigned char *>(dpb.constData()));
     });
+    // No one else can have opened a file that did not exist; the claim keeps it so.
+    if (!EmbeddedEngine::isRemote(settings.database)) {
+        try {
+            m_claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
+        } catch (const DbError &) {
+            detach();
+            throw;
+        }
+    }
 }
 
 void Database::detach()
@@ -82,6 +101,7 @@ void Database::detach()
         return;
     IAttachment *attachment = m_attachment;
     m_attachment = nullptr;
+    const auto release = qScopeGuard([this] { m_claim.reset(); });
     fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
 }
 
@@ -96,6 +116,7 @@ void Database::drop()
     } catch (const DbError &) {
         attachment->release();
     }
+    m_claim.reset();
 }
 
 bool Database::isAttached() const
@@ -316,6 +337,25 @@ Sent sentKind(const QVariant &value, unsigned declaredType)
     }
 }
 
+// The longest text a message carries; its length is 16 bits. The engine refuses a text
+// longer than its column up to this length and could only be handed a cut one beyond it.
+constexpr int longestSentText = 32765;
+
+void refuseUnsendable(const QString &name, const QByteArray &text, unsigned declaredType,
+                      unsigned declaredLength)
+{
+    if (text.size() <= longestSentText)
+        return;
+    const QString column = isTextType(declaredType)
+        ? QStringLiteral("o campo aceita no máximo %1 bytes").arg(declaredLength)
+        : QStringLiteral("o campo não é de texto");
+    throw DbError(QStringLiteral("string right truncation: texto de %1 bytes para o parâmetro "
+                                 "%2; %3")
+                      .arg(text.size())
+                      .arg(name, column),
+                  isc_arith_except, {isc_arith_except, isc_string_truncation});
+}
+
 } // namespace
 
 void Statement::buildInputMessage()
@@ -330,6 +370,7 @@ void Statement::buildInputMessage()
         unsigned length = 0;
         if (kind == Sent::Text) {
             d->texts[i] = m_values[i].toString().toUtf8();
+            refuseUnsendable(m_paramNames[i], d->texts[i], declared, d->declaredLengths[i]);
             const unsigned declaredLength = isTextType(declared) ? d->declaredLengths[i] : 0;
             length = std::max({1u, declaredLength, unsigned(d->texts[i].size())});
         }

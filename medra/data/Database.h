@@ -17,6 +17,10 @@ class IMessageMetadata;
 
 class Transaction;
 
+namespace EmbeddedEngine {
+class FileClaim;
+}
+
 struct ConnectionSettings {
     QString database; // a local path (embedded engine) or host:path
     QString user = QStringLiteral("SYSDBA");
@@ -51,6 +55,7 @@ public:
 private:
     friend class Transaction;
     Firebird::IAttachment *m_attachment = nullptr;
+    std::unique_ptr<EmbeddedEngine::FileClaim> m_claim; // embedded attachments only
     Transaction *m_active = nullptr;
 };
 
@@ -86,7 +91,7 @@ struct ColumnInfo {
 
 // A statement prepared in dialect 1 with named parameters (":NAME", the same name may
 // appear more than once). Values are bound by name; an empty text bound to a parameter that
-// is not text is null, a text longer than its column is refused by the engine.
+// is not text is null, a text longer than its column is refused, at any length.
 class Statement {
 public:
     Statement(Database &db, const QString &sql);

@@ -22,9 +22,18 @@ DbError toDbError(const Firebird::FbException &e)
 {
     char buffer[2048];
     util()->formatStatus(buffer, sizeof buffer, e.getStatus());
-    const intptr_t *errors = e.getStatus()->getErrors();
-    const long code = errors && errors[0] == isc_arg_gds ? long(errors[1]) : 0;
-    return DbError(QString::fromUtf8(buffer), code);
+    QVector<long> codes;
+    int osError = 0;
+    // The vector is pairs of a kind and its value; strings take one slot, counted ones two.
+    for (const intptr_t *v = e.getStatus()->getErrors(); v && *v != isc_arg_end;) {
+        const intptr_t kind = *v++;
+        if (kind == isc_arg_gds)
+            codes.append(long(*v));
+        else if (kind == isc_arg_unix)
+            osError = int(*v);
+        v += kind == isc_arg_cstring ? 2 : 1;
+    }
+    return DbError(QString::fromUtf8(buffer), codes.value(0), codes, osError);
 }
 
 } // namespace fb

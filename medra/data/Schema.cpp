@@ -3,7 +3,9 @@
 #include "EmbeddedEngine.h"
 #include "FirebirdApi.h"
 #include "ReferenceData.h"
+#include "SchemaUpgrade.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Schema {
@@ -24,6 +26,31 @@ QString monthNumberingTrigger(const QString &name, const QString &table, const Q
                "    into new.%2;\n"
                "end")
         .arg(table, column, name);
+}
+
+// Makes the folder a new local database goes in, as a first start on a new machine needs;
+// returns the topmost folder it made, so that a failure can take them away again.
+QString makeFolder(const QString &database)
+{
+    QDir missing(QFileInfo(database).absolutePath());
+    QString top;
+    while (!missing.exists()) {
+        top = missing.path();
+        if (!missing.cdUp())
+            break;
+    }
+    if (!top.isEmpty() && !QDir().mkpath(QFileInfo(database).absolutePath()))
+        throw DbError(QStringLiteral("Não foi possível criar a pasta %1; nada foi alterado.")
+                          .arg(QFileInfo(database).absolutePath()));
+    return top;
+}
+
+void removeFolders(const QString &top, const QString &database)
+{
+    for (QString folder = QFileInfo(database).absolutePath(); folder.startsWith(top);
+         folder = QFileInfo(folder).path())
+        if (!QDir().rmdir(folder))
+            break;
 }
 
 } // namespace
@@ -186,15 +213,20 @@ void createDatabase(const ConnectionSettings &settings)
     if (!EmbeddedEngine::isRemote(settings.database) && QFileInfo::exists(settings.database))
         throw DbError(
             QStringLiteral("O arquivo %1 já existe; nada foi alterado.").arg(settings.database));
+    const bool local = !EmbeddedEngine::isRemote(settings.database);
+    const QString madeFolder = local ? makeFolder(settings.database) : QString();
     Database db;
-    db.create(settings);
     try {
+        db.create(settings);
         for (const QString &sql : statements())
             db.execute(sql);
         ReferenceData::load(db);
+        upgrade(db);
         db.detach();
     } catch (...) {
         db.drop();
+        if (!madeFolder.isEmpty())
+            removeFolders(madeFolder, settings.database);
         throw;
     }
 }

@@ -1,5 +1,7 @@
 #include "UDMPrincipal.h"
 
+#include "SchemaUpgrade.h"
+
 TDMPrincipal *DMPrincipal = nullptr;
 
 TDMPrincipal::TDMPrincipal(QObject *parent)
@@ -47,7 +49,7 @@ TDMPrincipal::~TDMPrincipal()
 
 void TDMPrincipal::DataModuleCreate(const ConnectionSettings &settings)
 {
-    IBDatabaseGeral.attach(settings);
+    Schema::open(IBDatabaseGeral, settings);
 }
 
 void TDMPrincipal::DataModuleDestroy()

@@ -2,6 +2,7 @@
 
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
+#include "data/DbErrorText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -268,7 +269,7 @@ Importacao::Resultado Importacao::importa(const QString &caminho)
     } catch (const ExchangeError &e) {
         resultado.motivo = e.message();
     } catch (const DbError &e) {
-        resultado.motivo = e.message();
+        resultado.motivo = dbErrorText(e);
     }
     return resultado;
 }
@@ -294,7 +295,7 @@ int Importacao::importaLinhas(const TipoArquivo &tipo, const QString &nome, Leit
             throw ExchangeError(QStringLiteral("registro %1 (linha %2): %3")
                                     .arg(registro)
                                     .arg(leitor.numeroLinha())
-                                    .arg(e.message()));
+                                    .arg(dbErrorText(e)));
         }
     }
     const int registros = registro - 1;

@@ -8,19 +8,15 @@
 // its outcome. It never throws and never shows anything: the caller decides what to say.
 class TCheckDoc : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString About READ about WRITE setAbout)
     Q_PROPERTY(QString Input READ input WRITE setInput)
     Q_PROPERTY(TMode Mode READ mode WRITE setMode)
-    Q_PROPERTY(bool Result READ result WRITE setResult)
+    Q_PROPERTY(bool Result READ result)
 
 public:
     enum TMode { moCPF, moCGC };
     Q_ENUM(TMode)
 
     explicit TCheckDoc(QObject *owner = nullptr);
-
-    QString about() const { return m_about; }
-    void setAbout(const QString &about) { m_about = about; }
 
     QString input() const { return m_input; }
     void setInput(const QString &input);
@@ -29,13 +25,10 @@ public:
     void setMode(TMode mode);
 
     bool result() const { return m_result; }
-    // Writable so that it can be set like the other properties; only the check changes it.
-    void setResult(bool) { }
 
 private:
     void check();
 
-    QString m_about;
     QString m_input;
     TMode m_mode = moCPF;
     bool m_result = false;

@@ -2,10 +2,9 @@
 
 #include "ReportDataSource.h"
 #include "ReportLayouter.h"
-#include "ReportPreview.h"
 
 #include <QPageSize>
-#include <QPrinter>
+#include <QPdfWriter>
 
 Report::Report() : m_font(QStringLiteral("Arial"), 10) { }
 
@@ -64,20 +63,9 @@ bool Report::printToPdf(const QString &path)
 {
     if (!hasPages())
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageLayout(pageLayout());
-    printer.setDocName(m_title);
-    printer.setCreator(QStringLiteral("MEDRA"));
-    return generate(printer.pageLayout()).print(printer);
-}
-
-bool Report::preview(QWidget *parent)
-{
-    if (!hasPages())
-        return false;
-    ReportPreview preview(*this, parent);
-    preview.exec();
-    return true;
+    QPdfWriter writer(path);
+    writer.setPageLayout(pageLayout());
+    writer.setTitle(m_title);
+    writer.setCreator(QStringLiteral("MEDRA"));
+    return generate(writer.pageLayout()).print(writer);
 }

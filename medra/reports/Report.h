@@ -65,6 +65,7 @@ public:
     ReportDocument generate(const QPageLayout &layout);
     // Both answer false, writing or showing nothing, when the report has no page.
     bool printToPdf(const QString &path);
+    // Defined with the windows (ReportPreview.cpp): the report rules link no widgets.
     bool preview(QWidget *parent = nullptr);
 
 private:

@@ -1,7 +1,7 @@
 #include "ReportDocument.h"
 
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace {
 
@@ -21,13 +21,13 @@ void ReportDocument::addPage(const ReportPage &page)
     m_pages.append(page);
 }
 
-bool ReportDocument::print(QPrinter &printer) const
+bool ReportDocument::print(QPagedPaintDevice &device) const
 {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     for (qsizetype index = 0; index < m_pages.size(); ++index) {
-        if (index > 0 && !printer.newPage())
+        if (index > 0 && !device.newPage())
             return false;
         paintPage(painter, index);
     }

@@ -9,7 +9,7 @@
 #include <QString>
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 // One drawn thing of a laid-out page, in millimetres from the top left of the page area.
 struct ReportItem {
@@ -38,8 +38,8 @@ public:
     const ReportPage &page(qsizetype index) const { return m_pages.at(index); }
     void addPage(const ReportPage &page);
 
-    // Draws every page on the printer, whose painter starts at the page area.
-    bool print(QPrinter &printer) const;
+    // Draws every page on a printer or PDF writer, whose painter starts at the page area.
+    bool print(QPagedPaintDevice &device) const;
     void paintPage(QPainter &painter, qsizetype index) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Report.h"
+#include "URelModelo.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -43,4 +44,18 @@ void ReportPreview::saveAsPdf()
     if (!m_report.printToPdf(path))
         QMessageBox::warning(m_dialog.get(), m_report.title(),
                              QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+}
+
+bool Report::preview(QWidget *parent)
+{
+    if (!hasPages())
+        return false;
+    ReportPreview preview(*this, parent);
+    preview.exec();
+    return true;
+}
+
+bool TFormRelModelo::Preview(QWidget *parent)
+{
+    return RelModelo.preview(parent);
 }

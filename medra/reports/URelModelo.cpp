@@ -23,11 +23,6 @@ void TFormRelModelo::FormCreate()
     DMPrincipal->TB_Parametro_TOLVE.open();
 }
 
-bool TFormRelModelo::Preview(QWidget *parent)
-{
-    return RelModelo.preview(parent);
-}
-
 void TFormRelModelo::criaCabecalho()
 {
     const qreal largura = RelModelo.pageWidth();

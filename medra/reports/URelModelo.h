@@ -19,6 +19,7 @@ public:
                             QObject *parent = nullptr);
 
     // The report in the preview window until the user closes it; false when it has no page.
+    // Defined with the windows (ReportPreview.cpp), as Report::preview.
     bool Preview(QWidget *parent);
 
     Report RelModelo;

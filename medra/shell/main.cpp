@@ -34,7 +34,13 @@ int main(int argc, char **argv)
     MedraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MEDRA"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const Config config = Config::load();
+    Config config;
+    try {
+        config = Config::load();
+    } catch (const ConfigError &e) {
+        Mensagem::falha(e.message());
+        return 1;
+    }
 
     DMPrincipal = new TDMPrincipal(&app);
     conectaBanco(*DMPrincipal, config.database);

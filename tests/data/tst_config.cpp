@@ -40,6 +40,28 @@ private Q_SLOTS:
         QCOMPARE(config.database.password, QString("segredo"));
         QVERIFY(config.showMaintenance);
     }
+
+    // A file that is there but cannot be read names itself and stays as it is.
+    void unreadableFileIsRefusedAndKept()
+    {
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        QDir().mkpath(dir.path() + "/medra");
+        QFile file(Config::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray text("[database]\npath=/dados/\x01MEDRA.FDB\n");
+        file.write(text);
+        file.close();
+        try {
+            Config::load();
+            QFAIL("read");
+        } catch (const ConfigError &e) {
+            QVERIFY2(e.message().contains(Config::filePath()), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("caracteres de controle"), qPrintable(e.message()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfig)

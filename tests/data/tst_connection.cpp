@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "data/Database.h"
+#include "data/DbErrorText.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -86,6 +87,9 @@ private Q_SLOTS:
         QTest::newRow("three ascii") << "ABC" << false;
         QTest::newRow("three accented") << "ÁÉÍ" << false;
         QTest::newRow("far too long") << QString(300, QChar(0x00C7)) << false;
+        // A message holds a text's length in 16 bits: none of these may arrive cut.
+        for (const int length : {32765, 32766, 65535, 65536, 65537, 1 << 20})
+            QTest::addRow("%d bytes", length) << QString(length, 'A') << false;
     }
 
     void textLongerThanColumnIsRefused()
@@ -102,6 +106,8 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             refused = true;
             QVERIFY2(e.message().contains("truncation"), qPrintable(e.message()));
+            QVERIFY2(dbErrorText(e).startsWith("Um texto é mais longo do que o campo"),
+                     qPrintable(dbErrorText(e)));
         }
         QCOMPARE(refused, !fits);
         const QVariant stored = selectOne(db,
@@ -130,13 +136,16 @@ private Q_SLOTS:
         TestDatabase tdb;
         Database db;
         db.attach(tdb.settings());
+        bool duplicateRefused = false;
         try {
             Transaction tx(db);
             db.execute("insert into TB_FORMA_PACTUACAO values ('X1', 'um')");
             db.execute("insert into TB_FORMA_PACTUACAO values ('X1', 'dois')");
             tx.commit();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            duplicateRefused = e.isUniqueViolation();
         }
+        QVERIFY(duplicateRefused);
         QCOMPARE(selectOne(db,
                            "select count(*) from TB_FORMA_PACTUACAO where "
                            "CO_FORMA_PACTUACAO = 'X1'")

@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 // The dataset level over the data module's shared datasets and a real database.
 class TestDataset : public QObject {
     Q_OBJECT
@@ -235,6 +238,45 @@ private Q_SLOTS:
         QVERIFY(f->setText(""));
         QVERIFY(f->isNull());
         ds.cancel();
+    }
+
+    // Two workstations numbering the same month at once: the other's row takes the number
+    // this insert's trigger chose while it waited, and the insert is tried again.
+    void clashingRowNumberIsRetried()
+    {
+        const QString month = "insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, CO_UF, "
+                              "CO_CIDADE, NU_MES_COMPET, CO_SEQ_MED, CO_SEQ_MEDICAMENTO) values "
+                              "('2001', 'SE', 1, '3', :N, 1)";
+        Database other;
+        other.attach(tdb->settings());
+        Transaction otherTx(other);
+        other.execute(month, {{"N", 1}});
+
+        Dataset ds(dm->IBDatabaseGeral);
+        ds.setSql({"select NU_ANO_COMPET, CO_UF, CO_CIDADE, NU_MES_COMPET, CO_SEQ_MED, "
+                   "CO_SEQ_MEDICAMENTO from TB_EXECUCAO_FISICA_MUNICIPIO"});
+        ds.setUpdateSql(UpdateSql::forTable(
+            "TB_EXECUCAO_FISICA_MUNICIPIO",
+            {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "NU_MES_COMPET", "CO_SEQ_MEDICAMENTO"},
+            {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "NU_MES_COMPET", "CO_SEQ_MED"}));
+        ds.open();
+        ds.append();
+        ds.fieldByName("NU_ANO_COMPET")->setValue("2001");
+        ds.fieldByName("CO_UF")->setValue("SE");
+        ds.fieldByName("CO_CIDADE")->setValue(1);
+        ds.fieldByName("NU_MES_COMPET")->setValue("3");
+        ds.fieldByName("CO_SEQ_MEDICAMENTO")->setValue(2);
+        // The other workstation commits while this insert waits for its row.
+        std::jthread commitLater([&otherTx] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            otherTx.commit();
+        });
+        ds.post();
+
+        QCOMPARE(count("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO"), 2);
+        QCOMPARE(count("select CO_SEQ_MED from TB_EXECUCAO_FISICA_MUNICIPIO where "
+                       "CO_SEQ_MEDICAMENTO = 2"),
+                 2);
     }
 };
 

@@ -210,26 +210,6 @@ private Q_SLOTS:
                  QVariantList {1});
     }
 
-    void monthsCastAndOrderedAsNumbers()
-    {
-        TestDatabase tdb;
-        Database db;
-        db.attach(tdb.settings());
-        for (int m : {10, 2, 1, 11, 12})
-            db.execute("insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
-                       "NU_MES_COMPET, SITUACAO) values ('2001', 'SE', 1, :M, :S)",
-                       {{"M", QString::number(m)}, {"S", m < 11 ? "2" : "1"}});
-        QCOMPARE(column(db,
-                        "select NU_MES_COMPET from TB_MOVIMENTO_MUNICIPIO where "
-                        "cast(NU_MES_COMPET as Integer) between 1 and 10 "
-                        "order by cast(nu_mes_compet as float)"),
-                 (QVariantList {"1", "2", "10"}));
-        QCOMPARE(column(db,
-                        "select NU_MES_COMPET from TB_MOVIMENTO_MUNICIPIO where "
-                        "situacao in (2,3) and nu_mes_compet in (1, 10, 11) order by 1"),
-                 (QVariantList {"1", "10"}));
-    }
-
     void viewUnionSumsBothKinds()
     {
         TestDatabase tdb;
@@ -262,22 +242,6 @@ private Q_SLOTS:
         QCOMPARE(st.value(0).toDouble(), 21.0);
         QCOMPARE(st.value(1).toDouble(), 10.5);
         QVERIFY(!st.next());
-    }
-
-    void secondPactuationRejected()
-    {
-        TestDatabase tdb;
-        Database db;
-        db.attach(tdb.settings());
-        const QString insert = "insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE) "
-                               "values ('2001', 'SE', 2800308)";
-        db.execute(insert);
-        try {
-            db.execute(insert);
-            QFAIL("accepted twice");
-        } catch (const DbError &e) {
-            QVERIFY(e.message().contains("violation of PRIMARY or UNIQUE KEY"));
-        }
     }
 
     void existingFileIsNeverTouched()

@@ -48,13 +48,13 @@ class TestImportacao : public QObject {
     static void estado(Database &db)
     {
         parametros(db, "SP", 0);
-        for (const QString &m : {"3", "4", "5"})
+        for (const QString &m : QStringList {"3", "4", "5"})
             insere(db, "TB_MOVIMENTO_MUNICIPIO",
                    with(mes(saoPaulo, m, "2"), {{"VL_REC_GASTOS", 99.0}}));
         insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(outraCidade, "3", "2"));
         const QVariantMap key
             = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
-        for (const QString &m : {"3", "3", "3", "3", "4", "6", "6"})
+        for (const QString &m : QStringList {"3", "3", "3", "3", "4", "6", "6"})
             insere(db, "TB_EXECUCAO_FISICA_MUNICIPIO",
                    with(key, {{"NU_MES_COMPET", m}, {"CO_SEQ_MEDICAMENTO", 1}}));
         insere(db, "TB_SALDO_INICIAL_MUNICIPIO",
@@ -292,7 +292,7 @@ private Q_SLOTS:
         Database from;
         from.attach(municipal.settings());
         parametros(from, "SP", saoPaulo);
-        for (const QString &m : {"1", "2", "3"})
+        for (const QString &m : QStringList {"1", "2", "3"})
             insere(from, "TB_MOVIMENTO_MUNICIPIO",
                    with(mes(saoPaulo, m, "2"),
                         {{"VL_SALDO_ANTERIOR", m.toDouble() / 4},
@@ -306,7 +306,7 @@ private Q_SLOTS:
                          {"DT_FECHAMENTO", QDateTime(QDate(2001, 4, 2), QTime(13, 14, 15))}}));
         const QVariantMap item
             = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
-        for (const QString &m : {"1", "1", "2", "3", "3", "3"}) {
+        for (const QString &m : QStringList {"1", "1", "2", "3", "3", "3"}) {
             insere(from, "TB_EXECUCAO_FISICA_MUNICIPIO",
                    with(item,
                         {{"NU_MES_COMPET", m},

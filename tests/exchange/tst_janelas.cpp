@@ -44,7 +44,7 @@ private Q_SLOTS:
         Database db;
         db.attach(tdb.settings());
         parametros(db, "SP", saoPaulo);
-        for (const QString &m : {"3", "4"})
+        for (const QString &m : QStringList {"3", "4"})
             insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, m, "2"));
         insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "5", "1"));
         QTemporaryDir dir;

@@ -11,9 +11,6 @@ private slots:
     void checksNumber();
     void modeSwitchRechecksStoredInput_data();
     void modeSwitchRechecksStoredInput();
-    void writingResultChangesNothing_data();
-    void writingResultChangesNothing();
-    void propertiesWorkByName();
 };
 
 void TestCheckDoc::startsEmptyAndFalse()
@@ -22,7 +19,6 @@ void TestCheckDoc::startsEmptyAndFalse()
     QCOMPARE(doc.mode(), TCheckDoc::moCPF);
     QCOMPARE(doc.input(), QString());
     QCOMPARE(doc.result(), false);
-    QCOMPARE(doc.about(), QString());
 }
 
 void TestCheckDoc::checksNumber_data()
@@ -135,46 +131,6 @@ void TestCheckDoc::modeSwitchRechecksStoredInput()
     doc.setMode(TCheckDoc::moCPF);
     QCOMPARE(doc.result(), asCpf);
     QCOMPARE(doc.input(), input);
-}
-
-void TestCheckDoc::writingResultChangesNothing_data()
-{
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("expected");
-
-    QTest::newRow("valid") << "52998224725" << true;
-    QTest::newRow("invalid") << "52998224726" << false;
-}
-
-void TestCheckDoc::writingResultChangesNothing()
-{
-    QFETCH(QString, input);
-    QFETCH(bool, expected);
-
-    TCheckDoc doc;
-    doc.setInput(input);
-    doc.setResult(!expected);
-    QCOMPARE(doc.result(), expected);
-    doc.setProperty("Result", !expected);
-    QCOMPARE(doc.result(), expected);
-    QCOMPARE(doc.input(), input);
-    QCOMPARE(doc.mode(), TCheckDoc::moCPF);
-}
-
-// A window sets the component up by property name, as its form description would.
-void TestCheckDoc::propertiesWorkByName()
-{
-    TCheckDoc doc;
-    QVERIFY(doc.setProperty("Mode", QVariant::fromValue(TCheckDoc::moCGC)));
-    QCOMPARE(doc.mode(), TCheckDoc::moCGC);
-    QCOMPARE(doc.property("Result").toBool(), false);
-
-    QVERIFY(doc.setProperty("Input", QStringLiteral("11.222.333/0001-81")));
-    QCOMPARE(doc.property("Result").toBool(), true);
-
-    QVERIFY(doc.setProperty("About", QStringLiteral("CNPJ do favorecido")));
-    QCOMPARE(doc.property("About").toString(), QStringLiteral("CNPJ do favorecido"));
-    QCOMPARE(doc.property("Result").toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(TestCheckDoc)

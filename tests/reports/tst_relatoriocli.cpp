@@ -34,7 +34,7 @@ private Q_SLOTS:
     void init()
     {
         banco = std::make_unique<fixture::Banco>();
-        for (const QString mes : {"10", "2", "1"})
+        for (const char *mes : {"10", "2", "1"})
             banco->mes(aracaju, mes, {100, 50, 30, 20, 40, 120});
     }
 

@@ -56,9 +56,9 @@ private Q_SLOTS:
         QCOMPARE(fixture::tamanhoDaPagina(pdf), QString("595 x 842 pts (A4)"));
         const QString pagina = fixture::paginas(pdf).value(0);
         for (const QString &esperado :
-             {"MINISTÉRIO DA SAÚDE", "SECRETARIA DE POLÍTICAS DE SAÚDE",
-              "DEPARTAMENTO DE ATENÇÃO BÁSICA",
-              "Sistema de Acompanhamento da Assistência Farmacêutica Básica"})
+             QStringList {"MINISTÉRIO DA SAÚDE", "SECRETARIA DE POLÍTICAS DE SAÚDE",
+                          "DEPARTAMENTO DE ATENÇÃO BÁSICA",
+                          "Sistema de Acompanhamento da Assistência Farmacêutica Básica"})
             QVERIFY2(temLinha(pagina, "^" + esperado + "$"), qPrintable(esperado));
         QVERIFY(temLinha(pagina, "^\\s+Relatório de Teste\\s+Pagina 1$"));
         QVERIFY(temLinha(pagina, "\\s03/06/2002$"));

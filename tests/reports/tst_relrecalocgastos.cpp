@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void monthsInNumericOrder()
     {
-        for (const QString mes : {"10", "2", "1"})
+        for (const char *mes : {"10", "2", "1"})
             banco->mes(aracaju, mes, {100, 50, 30, 20, 40, 120});
         banco->mes(lagarto, "5", {100, 50, 30, 20, 40, 120});
         banco->db().execute("insert into TB_TOTAL_INCENTIVO_ANUAL (NU_ANO_COMPET, CO_UF, "
@@ -137,16 +137,16 @@ private Q_SLOTS:
         const QString pagina = imprime(seleciona(aracaju, 3, 5), &pdf).value(0);
         QCOMPARE(fixture::tamanhoDaPagina(pdf), QString("842 x 595 pts (A4)"));
         for (const QString &esperado :
-             {"Recursos Alocados x Recursos Gastos", "Pagina 1", "03/06/2002", "09:15:42",
-              "MINISTÉRIO DA SAÚDE", "SECRETARIA DE POLÍTICAS DE SAÚDE",
-              "DEPARTAMENTO DE ATENÇÃO BÁSICA",
-              "Sistema de Acompanhamento da Assistência Farmacêutica Básica",
-              "Período : Março à Maio de 2002", "Município : Aracaju"})
+             QStringList {"Recursos Alocados x Recursos Gastos", "Pagina 1", "03/06/2002",
+                          "09:15:42", "MINISTÉRIO DA SAÚDE", "SECRETARIA DE POLÍTICAS DE SAÚDE",
+                          "DEPARTAMENTO DE ATENÇÃO BÁSICA",
+                          "Sistema de Acompanhamento da Assistência Farmacêutica Básica",
+                          "Período : Março à Maio de 2002", "Município : Aracaju"})
             QVERIFY2(pagina.contains(esperado), qPrintable(esperado));
         QVERIFY(QRegularExpression("Estado :\\s+Sergipe").match(pagina).hasMatch());
-        for (const QString &coluna :
-             {"Mes", "Anterior", "Recursos Financeiros Alocados", "Federal", "Estadual",
-              "Municipal", "( Guia de Remessa )", "Recursos Gastos", "Atual", "( Devedor )"})
+        for (const QString &coluna : QStringList {
+                 "Mes", "Anterior", "Recursos Financeiros Alocados", "Federal", "Estadual",
+                 "Municipal", "( Guia de Remessa )", "Recursos Gastos", "Atual", "( Devedor )"})
             QVERIFY2(pagina.contains(coluna), qPrintable(coluna));
     }
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFETCH(QStringList, meses);
         for (int mes = 1; mes <= 12; ++mes)
             banco->mes(aracaju, QString::number(mes), {100, 50, 30, 20, 40, 120});
-        for (const QString mes : {"1", "2"})
+        for (const char *mes : {"1", "2"})
             banco->mes(0, mes, {10, 5, 3, 2, 4, 12});
         QString pdf;
         const QStringList paginas = imprime(seleciona(cidade, inicio, fim), &pdf);

@@ -2,6 +2,7 @@
 
 #include "data/SampleData.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 #include "masterdata/SampleIncentive.h"
 
 namespace {
@@ -30,7 +31,7 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
     ConnectionSettings settings = databaseOption({});
     settings.database = paths.first();
     Database db;
-    db.attach(settings);
+    Schema::open(db, settings);
     // All of it or, on a failure, nothing.
     Transaction tx(db);
     const QString sample = SampleData::load(db);

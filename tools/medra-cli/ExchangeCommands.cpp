@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "data/Config.h"
+#include "data/SchemaUpgrade.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/Exportacao.h"
 #include "exchange/Importacao.h"
@@ -33,7 +34,7 @@ int exportMonths(const QStringList &args, QTextStream &out, QTextStream &err)
         ? optionValue(args, QStringLiteral("--dir"))
         : Config::load().exportDirectory;
     Database db;
-    db.attach(databaseOption(args));
+    Schema::open(db, databaseOption(args));
     try {
         Exportacao exportacao(db);
         if (months.isEmpty())
@@ -66,7 +67,7 @@ int importFiles(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     Database db;
-    db.attach(databaseOption(args));
+    Schema::open(db, databaseOption(args));
     try {
         Importacao importacao(db);
         int failed = 0;

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "data/DbErrorText.h"
+#include "data/SchemaUpgrade.h"
 #include "masterdata/IncentivoAnual.h"
 
 #include <QLocale>
@@ -21,14 +23,14 @@ int incentivo(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     Database db;
-    db.attach(databaseOption(args));
+    Schema::open(db, databaseOption(args));
     TotaisIncentivo totais;
     try {
         totais = IncentivoAnual::calcula(db, ano);
     } catch (const DbError &e) {
         err << "erro: o incentivo anual de " << ano
             << " não foi calculado; os valores gravados antes continuam.\n"
-            << e.message() << "\n";
+            << dbErrorText(e) << "\n";
         return 1;
     }
     out << "Incentivo anual de " << ano << " calculado: " << totais.municipios

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "data/Config.h"
+#include "data/DbErrorText.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -76,6 +77,9 @@ int main(int argc, char **argv)
     try {
         return command.run(args, out, err);
     } catch (const DbError &e) {
+        err << "erro: " << dbErrorText(e) << "\n";
+        return 1;
+    } catch (const ConfigError &e) {
         err << "erro: " << e.message() << "\n";
         return 1;
     }

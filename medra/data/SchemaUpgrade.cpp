@@ -1,0 +1,87 @@
+#include "SchemaUpgrade.h"
+
+namespace Schema {
+
+namespace {
+
+const QString versionTable = QStringLiteral("TB_VERSAO_ESQUEMA");
+
+bool hasVersionTable(Database &db)
+{
+    Transaction tx(db, Transaction::ReadOnly);
+    Statement st(db, QStringLiteral("select 1 from rdb$relations where rdb$relation_name = :NOME"));
+    st.bind(QStringLiteral("NOME"), versionTable);
+    st.execute(tx);
+    return st.next();
+}
+
+// Databases of the first version have no version table: it comes with the first upgrade.
+void createVersionTable(Database &db)
+{
+    db.execute(QStringLiteral("create table TB_VERSAO_ESQUEMA (VERSAO integer not null)"));
+    db.execute(QStringLiteral("insert into TB_VERSAO_ESQUEMA (VERSAO) values (1)"));
+}
+
+void applyStep(Database &db, const UpgradeStep &step)
+{
+    Transaction tx(db);
+    step.apply(db);
+    db.execute(QStringLiteral("update TB_VERSAO_ESQUEMA set VERSAO = :VERSAO"),
+               {{QStringLiteral("VERSAO"), step.version}});
+    tx.commit();
+}
+
+} // namespace
+
+const QList<UpgradeStep> &upgradeSteps()
+{
+    static const QList<UpgradeStep> steps = {
+        // Up to here the first version: the statements of Schema::statements().
+    };
+    return steps;
+}
+
+int currentVersion()
+{
+    return upgradeSteps().isEmpty() ? 1 : upgradeSteps().last().version;
+}
+
+int databaseVersion(Database &db)
+{
+    if (!hasVersionTable(db))
+        return 1;
+    Transaction tx(db, Transaction::ReadOnly);
+    Statement st(db, QStringLiteral("select max(VERSAO) from TB_VERSAO_ESQUEMA"));
+    st.execute(tx);
+    return st.next() && !st.value(0).isNull() ? st.value(0).toInt() : 1;
+}
+
+void open(Database &db, const ConnectionSettings &settings)
+{
+    db.attach(settings);
+    try {
+        upgrade(db);
+    } catch (...) {
+        db.detach();
+        throw;
+    }
+}
+
+void upgrade(Database &db)
+{
+    if (!hasVersionTable(db))
+        createVersionTable(db);
+    const int version = databaseVersion(db);
+    if (version > currentVersion())
+        throw DbError(QStringLiteral("O banco de dados é da versão %1 do esquema, mais nova que a "
+                                     "deste programa (versão %2). Nada foi alterado; use uma "
+                                     "versão atualizada do MEDRA.")
+                          .arg(version)
+                          .arg(currentVersion()));
+    for (const UpgradeStep &step : upgradeSteps()) {
+        if (step.version > version)
+            applyStep(db, step);
+    }
+}
+
+} // namespace Schema
