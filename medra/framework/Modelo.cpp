@@ -1,14 +1,15 @@
 #include "Modelo.h"
 
+#include "CurrencyEdit.h"
 #include "DBControls.h"
 #include "FormAtivo.h"
 #include "Mensagem.h"
+#include "data/DbErrorText.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +44,7 @@ void pinta(QWidget *widget, bool unlock)
 bool isPlainEdit(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) && !isDataAware(widget)
+        && !qobject_cast<const TCurrencyEdit *>(widget)
         && !qobject_cast<QComboBox *>(widget->parentWidget())
         && !qobject_cast<QAbstractSpinBox *>(widget->parentWidget());
 }
@@ -210,7 +212,7 @@ void TfrmModeloEdicao::executa(const std::function<void()> &handler)
     try {
         handler();
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     } catch (const std::exception &e) {
         Mensagem::falha(QString::fromStdString(e.what()));
     }
@@ -323,7 +325,7 @@ void TfrmModeloEdicao::EscondeComponentes(bool unlock)
     for (QWidget *w : formAtivo()->findChildren<QWidget *>()) {
         if (isPlainEdit(w)) {
             static_cast<QLineEdit *>(w)->clear();
-        } else if (auto *currency = qobject_cast<QDoubleSpinBox *>(w)) {
+        } else if (auto *currency = qobject_cast<TCurrencyEdit *>(w)) {
             currency->setValue(0);
         } else if (qobject_cast<TDBRadioGroup *>(w)) {
             w->setEnabled(unlock);
@@ -420,7 +422,7 @@ bool TfrmModeloEdicao::grava()
         if (e.isUniqueViolation())
             Mensagem::informa(QStringLiteral("Registro Existente"));
         else
-            Mensagem::falha(e.message());
+            Mensagem::falha(dbErrorText(e));
     } catch (const std::exception &) {
         Mensagem::informa(QStringLiteral("Problema na Gravação !! ... operação cancelada"));
     }
@@ -430,9 +432,12 @@ bool TfrmModeloEdicao::grava()
 // Typed text that a control has not handed to its field yet.
 bool TfrmModeloEdicao::entregaTextos()
 {
-    for (QWidget *w : pnlEdicao->findChildren<QWidget *>())
+    for (QWidget *w : pnlEdicao->findChildren<QWidget *>()) {
         if (auto *control = dynamic_cast<DataAware *>(w); control && !control->commitText())
             return false;
+        if (auto *currency = qobject_cast<TCurrencyEdit *>(w); currency && !currency->commitText())
+            return false;
+    }
     return true;
 }
 

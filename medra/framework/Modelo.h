@@ -90,6 +90,8 @@ protected:
     bool emPesquisa() const;
     // Runs a handler; an error it lets through is reported and the window goes on.
     void executa(const std::function<void()> &handler);
+    // Typed text that a control has not handed on yet; false once a box refused its text.
+    bool entregaTextos();
 
     // A button of the tool bar's look, added at its end.
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,
@@ -101,7 +103,6 @@ private:
     void igualaBotoes();
     void criaAreaEdicao();
     void mostraCamposOcultos(bool visible);
-    bool entregaTextos();
     bool grava();
     void liga(QToolButton *button, void (TfrmModeloEdicao::*handler)());
 

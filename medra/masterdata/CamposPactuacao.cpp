@@ -19,7 +19,7 @@ TDBComboBox *caixaAno(TfrmModeloEdicao *janela, int primeiro, int ultimo)
         = janela->campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
                                      QStringLiteral("NU_ANO_COMPET"));
     box->setEditable(true);
-    box->lineEdit()->setMaxLength(4);
+    box->aceitaAno();
     for (int ano = primeiro; ano <= ultimo; ++ano)
         box->addItem(QString::number(ano));
     box->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));

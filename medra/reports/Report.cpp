@@ -6,7 +6,11 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-Report::Report() : m_font(QStringLiteral("Arial"), 10) { }
+Report::Report() : m_font(QStringLiteral("Arial"), 10)
+{
+    // No ligatures: a PDF's text must read back, and be found, as it was written ("fi").
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
+}
 
 QPageLayout Report::pageLayout() const
 {
@@ -31,6 +35,11 @@ ReportBand *Report::band(ReportBand::Kind kind) const
 {
     const auto found = m_bands.find(kind);
     return found == m_bands.end() ? nullptr : found->second.get();
+}
+
+void Report::removeBand(ReportBand::Kind kind)
+{
+    m_bands.erase(kind);
 }
 
 ReportGroup &Report::addGroup(const QString &expression)

@@ -1,5 +1,6 @@
 #include "uPrincipal.h"
 
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
@@ -17,7 +18,16 @@
 #include "masterdata/uMunicipiosPactuacao.h"
 #include "masterdata/uParametros.h"
 #include "masterdata/uRepasseMestre.h"
+#include "reports/UGraficoAplicacaoRecursos.h"
+#include "reports/UGraficoFonteComprovacao.h"
+#include "reports/USelAquisicaoDocumento.h"
+#include "reports/USelAquisicaoFavorecido.h"
+#include "reports/USelComparativo.h"
+#include "reports/USelCompraMedTotal.h"
+#include "reports/USelInadimplentes.h"
 #include "reports/USelRecAlocGastos.h"
+#include "reports/UconsultaElencoPactuado.h"
+#include "reports/uRecAnuaisPactuados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -234,6 +244,16 @@ void TfrmPrincipal::FormCreate()
                  &TfrmPrincipal::GeraExcessoMunicipal1Click);
     connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
     connectWindow<TFormSelRecAlocGastos>(QStringLiteral("RecursosAlocadosxRecursosGastos1"));
+    connectWindow<TfrmRecAnuaisPactuados>(QStringLiteral("RecursosAnuaisPactuados1"));
+    connectWindow<TFormSelInadimplentes>(QStringLiteral("MunicpiosInadimplentes1"));
+    connectWindow<TFormSelCompraMedTotal>(QStringLiteral("Estadual2"));
+    connectWindow<TFormSelMedElenco>(QStringLiteral("doElencoMnimo1"));
+    connectWindow<TFormSelComparativo>(QStringLiteral("Comparativo1"));
+    connectWindow<TFormSelAquisicaoFavorecido>(QStringLiteral("AquisioporFavorecido1"));
+    connectWindow<TFormSelAquisicaoDocumento>(QStringLiteral("Aquisiopordocumento1"));
+    connectEntry(QStringLiteral("ElencosPactuados1"), &TfrmPrincipal::ElencosPactuados1Click);
+    connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
+    connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
@@ -286,7 +306,7 @@ void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
         if (parametrosCadastrados())
             abre();
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     }
     DMPrincipal->TB_Parametro_TOLVE.close();
 }
@@ -294,6 +314,11 @@ void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
 void TfrmPrincipal::Municipal1Click()
 {
     abreComParametros([this] { abreJanela<TfrmExecucaoMunicipal>(this); });
+}
+
+void TfrmPrincipal::ElencosPactuados1Click()
+{
+    abreComParametros([this] { abreJanela<TfrmConsultaElencoPactuado>(this); });
 }
 
 void TfrmPrincipal::ConsultaAcompanhamento1Click()
