@@ -1,6 +1,7 @@
 #include "UGeraExcessaoMunicipal.h"
 
 #include "ExcessaoMunicipal.h"
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/CurrencyEdit.h"
 #include "framework/DBControls.h"
@@ -92,8 +93,8 @@ void TFrmGeraExcessaoMunicipal::BbtImprimeClick()
                                         EdtValor->value());
     } catch (const DbError &e) {
         Mensagem::falha(QStringLiteral("A geração não foi efetuada; nenhuma exceção foi "
-                                       "gravada.\n\nDetalhe: %1")
-                            .arg(e.message()));
+                                       "gravada.\n\n%1")
+                            .arg(dbErrorText(e)));
         return;
     }
     Mensagem::informa(QStringLiteral("Geração Efetuada\n\nExceções gravadas: %1\nJá existentes, "

@@ -1,6 +1,7 @@
 #include "uIncentivoAnual.h"
 
 #include "IncentivoAnual.h"
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/CurrencyEdit.h"
 #include "framework/DBControls.h"
@@ -247,8 +248,8 @@ void TfrmIncentivoAnual::ToolButton1Click()
         IncentivoAnual::calcula(DMPrincipal->IBDatabaseGeral, ano);
     } catch (const DbError &e) {
         Mensagem::falha(QStringLiteral("O incentivo anual de %1 não foi calculado; os valores "
-                                       "gravados antes continuam.\n\nDetalhe: %2")
-                            .arg(ano, e.message()));
+                                       "gravados antes continuam.\n\n%2")
+                            .arg(ano, dbErrorText(e)));
         return;
     }
     Mensagem::informa(QStringLiteral("Calculo efetuado"));

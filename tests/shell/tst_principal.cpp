@@ -52,7 +52,8 @@ private Q_SLOTS:
         QCOMPARE(w.LblAcompanhamento->text(), QString("Acompanhamento Estadual"));
         QVERIFY(visible(w, "Importadados1"));
         QVERIFY(!visible(w, "MunicpiosInadimplentes1"));
-        for (const char *guarded : {"Municipal1", "ConsultaAcompanhamento1"}) {
+        for (const char *guarded :
+             {"Municipal1", "ConsultaAcompanhamento1", "GeraExcessoMunicipal1"}) {
             MessageRecorder messages;
             w.action(guarded)->trigger();
             QCOMPARE(messages.texts(),

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "data/DbErrorText.h"
+#include "data/SchemaUpgrade.h"
 #include "masterdata/IncentivoAnual.h"
 
 #include <QLocale>
@@ -22,7 +23,7 @@ int incentivo(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     Database db;
-    db.attach(databaseOption(args));
+    Schema::open(db, databaseOption(args));
     TotaisIncentivo totais;
     try {
         totais = IncentivoAnual::calcula(db, ano);
