@@ -37,6 +37,11 @@ ReportBand *Report::band(ReportBand::Kind kind) const
     return found == m_bands.end() ? nullptr : found->second.get();
 }
 
+void Report::removeBand(ReportBand::Kind kind)
+{
+    m_bands.erase(kind);
+}
+
 ReportGroup &Report::addGroup(const QString &expression)
 {
     return m_groups.emplace_back(expression);

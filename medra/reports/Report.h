@@ -53,11 +53,13 @@ public:
     // One band of each of these kinds; a second call for a kind gives the same band.
     ReportBand &addBand(ReportBand::Kind kind, qreal height);
     ReportBand *band(ReportBand::Kind kind) const;
+    void removeBand(ReportBand::Kind kind);
     // Groups nest in the order they are added, the first the outermost.
     ReportGroup &addGroup(const QString &expression);
     std::deque<ReportGroup> &groups() { return m_groups; }
 
     void onBeforePrint(BeforePrint handler) { m_beforePrint = std::move(handler); }
+    const BeforePrint &beforePrint() const { return m_beforePrint; }
     void fireBeforePrint();
 
     bool hasPages() const;

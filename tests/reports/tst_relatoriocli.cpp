@@ -69,14 +69,51 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // Many municipalities in one run: a comma list with the 6-digit code of the exchange
+    // files, every municipality of the state into one PDF, or one PDF each.
+    void manyMunicipalitiesInOneRun()
+    {
+        banco->parametros("SE", 0);
+        const int amparo = 2800100;
+        banco->mes(amparo, "1", {10, 5, 3, 2, 4, 12});
+        const QString pdf = dir.filePath("varios.pdf");
+        QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio",
+                      "280030," + QString::number(amparo), "--de", "1", "--ate", "12", "-o", pdf}),
+                 0);
+        QStringList paginas = fixture::paginas(pdf);
+        QCOMPARE(paginas.size(), 2);
+        QVERIFY(paginas[0].contains("Município : Aracaju"));
+        QVERIFY(paginas[1].contains("Município : Amparo de São Francisco"));
+
+        const QString todos = dir.filePath("todos.pdf");
+        QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio", "todos", "--de", "1",
+                      "--ate", "12", "-o", todos}),
+                 0);
+        paginas = fixture::paginas(todos);
+        // Every municipality of Sergipe: those without months in the period print nothing.
+        QCOMPARE(paginas.size(), 2);
+        QVERIFY(paginas[0].contains("Município : Amparo de São Francisco"));
+        QVERIFY(paginas[1].contains("Município : Aracaju"));
+
+        const QString cada = dir.filePath("cada.pdf");
+        QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio",
+                      QString::number(amparo) + ",280030", "--um-por-municipio", "--de", "1",
+                      "--ate", "12", "-o", cada}),
+                 0);
+        QCOMPARE(saida,
+                 "gravado: " + dir.filePath("cada-2800100.pdf")
+                     + "\ngravado: " + dir.filePath("cada-2800308.pdf") + "\n");
+        QVERIFY(fixture::paginas(dir.filePath("cada-2800308.pdf"))[0].contains("Aracaju"));
+    }
+
     void helpListsTheReportsAndTheirOptions()
     {
         QCOMPARE(cli({"--help"}), 0);
-        for (const QString esperado :
-             {"recursos-alocados", "inadimplentes", "compra-elenco [--medicamento CODIGO]",
-              "comparativo --medicamento CODIGO", "compra-total",
-              "aquisicao-favorecido --favorecido", "aquisicao-documento --documento",
-              "recursos-anuais [--ano AAAA]", "elencos-pactuados", "--de MES", "--ate MES"})
+        for (const QString &esperado : QStringList {
+                 "recursos-alocados", "inadimplentes", "compra-elenco [--medicamento CODIGO]",
+                 "comparativo --medicamento CODIGO", "compra-total",
+                 "aquisicao-favorecido --favorecido", "aquisicao-documento --documento",
+                 "recursos-anuais [--ano AAAA]", "elencos-pactuados", "--de MES", "--ate MES"})
             QVERIFY2(saida.contains(esperado), qPrintable(esperado));
     }
 

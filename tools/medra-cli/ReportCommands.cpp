@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "GraficoCommands.h"
 
 #include "data/UDMPrincipal.h"
 #include "reports/TiposAquisicao.h"
@@ -12,7 +13,10 @@
 #include "reports/URelRecAnuaisPactuados.h"
 #include "reports/uRelMedicamentosPactuados.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -28,6 +32,8 @@ struct Relatorio {
     QString opcoes;
     QString exige; // the option it cannot go without
     std::function<std::unique_ptr<TFormRelModelo>(const SelecaoRelatorio &)> cria;
+    // A report with options of its own prints itself.
+    std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa = {};
 };
 
 template<class Rel> std::unique_ptr<TFormRelModelo> relatorioDe(const SelecaoRelatorio &s)
@@ -93,6 +99,16 @@ const QList<Relatorio> &relatorios()
              return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
                  [&s](QryElencoPactuado &q) { q.abre(s.uf); });
          }},
+        {QStringLiteral("grafico-fonte"),
+         QStringLiteral("--ano ANO (sem estado nem meses)"),
+         {},
+         {},
+         graficoFonte},
+        {QStringLiteral("grafico-aplicacao"),
+         QStringLiteral("--ano ANO (sem estado nem meses)"),
+         {},
+         {},
+         graficoAplicacao},
     };
     return lista;
 }
@@ -108,9 +124,10 @@ const Relatorio *relatorio(const QString &nome)
 
 QString usoRelatorio()
 {
-    QString uso = QStringLiteral("report NOME [--db CAMINHO] --uf UF [--municipio CODIGO] "
-                                 "[--de MES] [--ate MES] -o ARQUIVO.pdf\n  NOME e opções "
-                                 "próprias (meses de Janeiro a Dezembro quando omitidos):");
+    QString uso = QStringLiteral(
+        "report NOME [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
+        "[--um-por-municipio]] [--de MES] [--ate MES] -o ARQUIVO.pdf\n  NOME e opções "
+        "próprias (meses de Janeiro a Dezembro quando omitidos):");
     for (const Relatorio &r : relatorios())
         uso += QStringLiteral("\n    ") + (r.nome + QLatin1Char(' ') + r.opcoes).trimmed();
     return uso;
@@ -130,9 +147,45 @@ int mes(const QString &texto)
     return 0;
 }
 
-// The selection as the selection window would leave it: the state and municipality lists
-// positioned on the chosen rows, which the report header prints. Empty text when it is valid.
-QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &selecao)
+// A municipality of the state's list by its 7-digit code or the 6-digit IBGE code of the
+// exchange files; 0 when the state has none such.
+int municipioPorCodigo(Dataset &cidades, const QString &codigo)
+{
+    bool numero = false;
+    const int valor = codigo.trimmed().toInt(&numero);
+    const int coluna = cidades.fieldByName(QStringLiteral("CO_SEQ_CIDADE"))->index();
+    for (int row = 0; numero && row < cidades.recordCount(); ++row) {
+        const int cidade = cidades.value(row, coluna).toInt();
+        if (cidade == valor || (codigo.trimmed().size() == 6 && cidade / 10 == valor))
+            return cidade;
+    }
+    return 0;
+}
+
+// The municipalities of --municipio: none, "todos" (every one of the state) or a comma list.
+// Empty text when every one is of the state.
+QString municipios(TDMPrincipal &dm, const QString &opcao, const QString &uf, QList<int> &lista)
+{
+    Dataset &cidades = dm.TB_Cidade;
+    if (opcao.compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
+        const int coluna = cidades.fieldByName(QStringLiteral("CO_SEQ_CIDADE"))->index();
+        for (int row = 0; row < cidades.recordCount(); ++row)
+            lista << cidades.value(row, coluna).toInt();
+        return {};
+    }
+    for (const QString &codigo : opcao.split(u',', Qt::SkipEmptyParts)) {
+        const int cidade = municipioPorCodigo(cidades, codigo);
+        if (!cidade)
+            return QStringLiteral("o município %1 não é do estado %2").arg(codigo.trimmed(), uf);
+        lista << cidade;
+    }
+    return {};
+}
+
+// The selection as the selection window would leave it, with the state list positioned on
+// the chosen state. Empty text when it is valid.
+QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &selecao,
+                  QList<int> &cidades)
 {
     dm.TB_Parametro_TOLVE.open();
     if (dm.TB_Parametro_TOLVE.isEmpty())
@@ -142,14 +195,40 @@ QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &s
     dm.TB_Cidade.open();
     if (!dm.TB_Unidade_Federacao.locate(QStringLiteral("CO_UF"), selecao.uf))
         return QStringLiteral("estado desconhecido: %1").arg(selecao.uf);
-    const QString municipio = optionValue(args, QStringLiteral("--municipio"));
-    if (!municipio.isEmpty()) {
-        selecao.cidade = municipio.toInt();
-        if (!dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), selecao.cidade))
-            return QStringLiteral("o município %1 não é do estado %2").arg(municipio, selecao.uf);
+    return municipios(dm, optionValue(args, QStringLiteral("--municipio")), selecao.uf, cidades);
+}
+
+// The report of one municipality (or of none, cidade 0), with the municipality list on its
+// row as the header prints it.
+ReportDocument geraDocumento(TDMPrincipal &dm, const Relatorio &r, SelecaoRelatorio selecao,
+                             int cidade, QPageLayout &layout)
+{
+    selecao.cidade = cidade;
+    if (cidade && dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade))
         selecao.nomeCidade = dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
-    }
-    return {};
+    const std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
+    rel->mostraSelecao(selecao);
+    if (!rel->RelModelo.hasPages())
+        return ReportDocument();
+    layout = rel->RelModelo.pageLayout();
+    return rel->RelModelo.generate(layout);
+}
+
+bool gravaPdf(const ReportDocument &documento, const QPageLayout &layout, const QString &arquivo)
+{
+    QPdfWriter writer(arquivo);
+    writer.setPageLayout(layout);
+    writer.setCreator(QStringLiteral("MEDRA"));
+    return documento.print(writer);
+}
+
+// "rel.pdf" and 3550308 give "rel-3550308.pdf".
+QString arquivoDoMunicipio(const QString &arquivo, int cidade)
+{
+    const QFileInfo info(arquivo);
+    const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(cidade)
+                               + sufixo);
 }
 
 // The kind of the option's text into the selection; false when the text names none.
@@ -214,20 +293,42 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     DMPrincipal = &dm;
     const auto semModulo = qScopeGuard([] { DMPrincipal = nullptr; });
     dm.DataModuleCreate(databaseOption(args));
-    QString erro = seleciona(dm, args, selecao);
+    QList<int> cidades;
+    QString erro = seleciona(dm, args, selecao, cidades);
     if (erro.isEmpty())
         erro = opcoesProprias(dm, r, args, selecao);
     if (!erro.isEmpty()) {
         err << "erro: " << erro << "\n";
         return 1;
     }
-    const std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
-    rel->mostraSelecao(selecao);
-    if (!rel->RelModelo.hasPages()) {
+    if (cidades.isEmpty())
+        cidades << 0;
+    const bool umPorMunicipio = args.contains(QStringLiteral("--um-por-municipio"));
+    ReportDocument todos;
+    QPageLayout layout;
+    for (int cidade : cidades) {
+        const ReportDocument documento = geraDocumento(dm, r, selecao, cidade, layout);
+        if (documento.isEmpty())
+            continue;
+        if (!umPorMunicipio) {
+            for (qsizetype i = 0; i < documento.pageCount(); ++i)
+                todos.addPage(documento.page(i));
+            continue;
+        }
+        const QString destino = arquivoDoMunicipio(arquivo, cidade);
+        if (!gravaPdf(documento, layout, destino)) {
+            err << "erro: não foi possível gravar " << destino << "\n";
+            return 1;
+        }
+        out << "gravado: " << destino << "\n";
+    }
+    if (umPorMunicipio)
+        return 0;
+    if (todos.isEmpty()) {
         out << "Nada a imprimir na seleção: nenhum arquivo gravado\n";
         return 0;
     }
-    if (!rel->RelModelo.printToPdf(arquivo)) {
+    if (!gravaPdf(todos, layout, arquivo)) {
         err << "erro: não foi possível gravar " << arquivo << "\n";
         return 1;
     }
@@ -245,13 +346,13 @@ int report(const QStringList &args, QTextStream &out, QTextStream &err)
     QStringList resto = args;
     if (const qsizetype o = resto.indexOf(QStringLiteral("-o")); o >= 0)
         resto.remove(o, qMin<qsizetype>(2, resto.size() - o));
-    const QStringList nomes = positionalArgs(resto);
+    const QStringList nomes = positionalArgs(resto, {QStringLiteral("--um-por-municipio")});
     const Relatorio *r = nomes.size() == 1 ? relatorio(nomes.first()) : nullptr;
     if (!r) {
         err << "uso: medra-cli " << usoRelatorio() << "\n";
         return 2;
     }
-    return imprime(*r, args, out, err);
+    return r->executa ? r->executa(args, out, err) : imprime(*r, args, out, err);
 }
 
 const bool registered = registerCommand({QStringLiteral("report"), usoRelatorio(), report});
