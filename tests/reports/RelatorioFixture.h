@@ -9,16 +9,11 @@
 #include "data/UDMPrincipal.h"
 #include "reports/URelModelo2.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <memory>
