@@ -19,7 +19,8 @@ namespace {
 constexpr unsigned utf8CharSet = 4;
 constexpr int dialect = 1;
 
-QByteArray connectionBlock(const ConnectionSettings &settings, bool creating)
+// forcedWrites: -1 leaves the database's setting, 0 or 1 sets it.
+QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, int forcedWrites = -1)
 {
     return fb::call([&](ThrowStatusWrapper *st) {
         IXpbBuilder *dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
@@ -32,6 +33,8 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating)
             dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
         }
+        if (forcedWrites >= 0)
+            dpb->insertInt(st, isc_dpb_force_write, forcedWrites);
         QByteArray block(reinterpret_cast<const char *>(dpb->getBuffer(st)),
                          int(dpb->getBufferLength(st)));
         dpb->dispose();
@@ -77,7 +80,8 @@ void Database::attach(const ConnectionSettings &settings)
 void Database::create(const ConnectionSettings &settings)
 {
     detach();
-    const QByteArray dpb = connectionBlock(settings, true);
+    // Loading a new file waits for no disk write; finishCreation() switches them on.
+    const QByteArray dpb = connectionBlock(settings, true, 0);
     const QByteArray path = settings.database.toUtf8();
     m_attachment = fb::call([&](ThrowStatusWrapper *st) {
         return fb::master()->getDispatcher()->createDatabase(
@@ -93,6 +97,19 @@ void Database::create(const ConnectionSettings &settings)
             throw;
         }
     }
+}
+
+void Database::finishCreation(const ConnectionSettings &settings)
+{
+    detach();
+    const QByteArray dpb = connectionBlock(settings, false, 1);
+    const QByteArray path = settings.database.toUtf8();
+    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
+        return fb::master()->getDispatcher()->attachDatabase(
+            st, path.constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
+    });
+    detach();
 }
 
 void Database::detach()
@@ -204,7 +221,7 @@ struct Statement::Impl {
     IMessageMetadata *declaredInput = nullptr;
     IMessageMetadata *input = nullptr;
     IMessageMetadata *output = nullptr;
-    QByteArray inputKey;
+    QVector<unsigned> sentLengths; // the text length each parameter's message was built for
     QByteArray inputBuffer;
     QByteArray outputBuffer;
     QVector<unsigned> types, offsets, nullOffsets, charSets;
@@ -363,7 +380,9 @@ void Statement::buildInputMessage()
     const int count = int(m_paramNames.size());
     d->sent.resize(count);
     d->texts.resize(count);
-    QByteArray key;
+    d->sentLengths.resize(count);
+    // The message of the last execute serves again while every parameter is sent alike; it
+    // goes at the first difference, so a refusal half-way leaves none that disagrees.
     for (int i = 0; i < count; ++i) {
         const unsigned declared = d->declaredTypes[i];
         const Sent kind = sentKind(m_values[i], declared);
@@ -374,11 +393,14 @@ void Statement::buildInputMessage()
             const unsigned declaredLength = isTextType(declared) ? d->declaredLengths[i] : 0;
             length = std::max({1u, declaredLength, unsigned(d->texts[i].size())});
         }
+        if (d->input && (d->sent[i] != char(kind) || d->sentLengths[i] != length)) {
+            d->input->release();
+            d->input = nullptr;
+        }
         d->sent[i] = char(kind);
-        key += char(kind);
-        key += QByteArray::number(length) + ',';
+        d->sentLengths[i] = length;
     }
-    if (d->input && key == d->inputKey)
+    if (d->input)
         return;
 
     fb::call([&](ThrowStatusWrapper *st) {
@@ -414,8 +436,6 @@ void Statement::buildInputMessage()
                 break;
             }
         }
-        if (d->input)
-            d->input->release();
         d->input = builder->getMetadata(st);
         builder->release();
         d->inputBuffer.resize(int(d->input->getMessageLength(st)));
@@ -427,7 +447,6 @@ void Statement::buildInputMessage()
         }
         return 0;
     });
-    d->inputKey = key;
 }
 
 void Statement::fillInputMessage()

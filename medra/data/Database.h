@@ -39,8 +39,11 @@ public:
     void detach();
     bool isAttached() const;
 
-    // Creates a new, empty dialect-1 UTF8 database and leaves it attached.
+    // Creates a new, empty dialect-1 UTF8 database and leaves it attached, writing
+    // asynchronously until finishCreation().
     void create(const ConnectionSettings &settings);
+    // Detaches and turns synchronous writes on for good: a loaded new database is durable.
+    void finishCreation(const ConnectionSettings &settings);
     // Removes the attached database file; errors are swallowed, as it only cleans up a failure.
     void drop();
 
@@ -102,6 +105,8 @@ public:
     const QStringList &paramNames() const { return m_paramNames; } // by position
     bool hasParam(const QString &name) const;
     void bind(const QString &name, const QVariant &value);
+    // By position in paramNames(), for a statement run row after row.
+    void bindAt(int position, const QVariant &value) { m_values[position] = value; }
     void bindAll(const QVariantMap &values);
     void clearBindings();
 

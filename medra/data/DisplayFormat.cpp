@@ -56,3 +56,8 @@ QString DisplayFormat::number(double value, const QString &mask)
     const QString text = locale.toString(value, 'f', parsed.maxDecimals);
     return stripDecimals(text, parsed.minDecimals, locale.decimalPoint().at(0));
 }
+
+int DisplayFormat::decimals(const QString &mask)
+{
+    return parseMask(mask).maxDecimals;
+}

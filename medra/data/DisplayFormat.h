@@ -9,5 +9,7 @@ namespace DisplayFormat {
 // ',' before the '.' asks for thousands separators; the '0's and '#'s after it give the
 // least and the most decimals.
 QString number(double value, const QString &mask);
+// The most decimals the mask shows.
+int decimals(const QString &mask);
 
 } // namespace DisplayFormat

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "Valores.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -201,6 +202,13 @@ QString Field::format(const QVariant &value) const
     }
 }
 
+int Field::decimals() const
+{
+    if (!m_format.isEmpty())
+        return DisplayFormat::decimals(m_format);
+    return m_currency ? 2 : 8;
+}
+
 QString Field::displayText() const
 {
     return format(value());
@@ -225,14 +233,21 @@ bool Field::setText(const QString &text)
     case FieldType::Integer:
         parsed = locale.toInt(trimmed, &ok);
         break;
-    case FieldType::Float:
-        parsed = locale.toDouble(trimmed, &ok);
+    case FieldType::Float: {
+        const std::optional<double> amount = Valores::leValor(trimmed, decimals());
+        ok = amount.has_value();
+        parsed = amount.value_or(0);
         break;
+    }
     case FieldType::Date:
     case FieldType::DateTime: {
-        const QDate date = QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
-        ok = date.isValid();
-        parsed = date.startOfDay();
+        const Valores::DataDigitada typed = Valores::leData(trimmed);
+        if (typed.vazia) {
+            clear();
+            return true;
+        }
+        ok = typed.data.isValid();
+        parsed = typed.data.startOfDay();
         break;
     }
     case FieldType::String:
@@ -250,9 +265,9 @@ bool Field::isValidChar(QChar c) const
     case FieldType::Integer:
         return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
     case FieldType::Float:
-        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')
-            || c == QLocale().decimalPoint().front() || c == QLatin1Char('e')
-            || c == QLatin1Char('E');
+        // The thousands separator too: a full stop dropped would change the magnitude.
+        return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(',')
+            || c == QLatin1Char('.');
     default:
         return true;
     }

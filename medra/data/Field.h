@@ -66,6 +66,8 @@ public:
     // Reads typed text in the program's locale; false (and nothing changed) when invalid.
     bool setText(const QString &text);
     bool isValidChar(QChar c) const;
+    // The most decimals an amount of this field takes.
+    int decimals() const;
 
     int index() const { return m_index; }
 

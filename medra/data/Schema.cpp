@@ -222,7 +222,7 @@ void createDatabase(const ConnectionSettings &settings)
             db.execute(sql);
         ReferenceData::load(db);
         upgrade(db);
-        db.detach();
+        db.finishCreation(settings);
     } catch (...) {
         db.drop();
         if (!madeFolder.isEmpty())

@@ -37,6 +37,19 @@ const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps = {
         // Up to here the first version: the statements of Schema::statements().
+        {2,
+         [](Database &db) {
+             // The row-numbering triggers look for the month's highest number: with the number
+             // last and descending, that is one index step instead of a scan of the month.
+             db.execute(QStringLiteral(
+                 "create descending index TB_EXECUCAO_FISICA_NUMERO on "
+                 "TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, NU_MES_COMPET, "
+                 "CO_SEQ_MED)"));
+             db.execute(
+                 QStringLiteral("create descending index TB_FONTE_COMPROVACAO_NUMERO on "
+                                "TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                                "NU_MES_COMPET, CO_SEQ_DOC)"));
+         }},
     };
     return steps;
 }

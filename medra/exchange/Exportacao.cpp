@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -31,6 +32,64 @@ void renomeia(const QString &de, const QString &para)
         throw ExchangeError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                 .arg(para, QString::fromLocal8Bit(error.message())));
 }
+
+// Puts the new files (written as NAME.tmp) in place, keeping the older ones as NAME.old until
+// the export is confirmed, so that a failure half-way can put every file back as it was.
+class Substituicao {
+public:
+    explicit Substituicao(const QStringList &arquivos)
+    {
+        try {
+            for (const QString &arquivo : arquivos) {
+                m_passos.append({arquivo, QFileInfo::exists(arquivo), false});
+                if (m_passos.last().guardado)
+                    renomeia(arquivo, arquivo + QStringLiteral(".old"));
+                renomeia(arquivo + QStringLiteral(".tmp"), arquivo);
+                m_passos.last().colocado = true;
+            }
+        } catch (const ExchangeError &) {
+            desfaz();
+            throw;
+        }
+    }
+    Substituicao(const Substituicao &) = delete;
+    Substituicao &operator=(const Substituicao &) = delete;
+
+    ~Substituicao()
+    {
+        if (!m_confirmada)
+            desfaz();
+    }
+
+    void confirma()
+    {
+        m_confirmada = true;
+        for (const Passo &p : std::as_const(m_passos))
+            if (p.guardado)
+                QFile::remove(p.arquivo + QStringLiteral(".old"));
+    }
+
+private:
+    struct Passo {
+        QString arquivo;
+        bool guardado; // an older file was moved to NAME.old
+        bool colocado; // the new file is in place
+    };
+
+    void desfaz()
+    {
+        for (auto p = m_passos.crbegin(); p != m_passos.crend(); ++p) {
+            if (p->colocado)
+                QFile::remove(p->arquivo);
+            if (p->guardado)
+                QFile::rename(p->arquivo + QStringLiteral(".old"), p->arquivo);
+        }
+        m_passos.clear();
+    }
+
+    QList<Passo> m_passos;
+    bool m_confirmada = false;
+};
 
 } // namespace
 
@@ -123,17 +182,28 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
         const QString arquivo = inicio + tipo.nomeArquivo();
         writer.setFileName(arquivo + QStringLiteral(".tmp"));
         temporarios.pendentes << writer.FileName();
-        writer.Execute();
+        try {
+            writer.Execute();
+        } catch (const ECaractereInvalido &e) {
+            throw ExchangeError(
+                QStringLiteral("O mês %1 não pode ser exportado: na tabela %2, registro %3, "
+                               "campo %4: %5.")
+                    .arg(rows.value(e.registro - 1,
+                                    rows.fieldByName(QStringLiteral("NU_MES_COMPET"))->index())
+                             .toString(),
+                         tipo.tabela())
+                    .arg(e.registro)
+                    .arg(e.campo, e.message()));
+        }
         resultado.arquivos << arquivo;
     }
 
     Transaction tx(m_db);
     marca(fechados);
-    for (const QString &arquivo : resultado.arquivos) {
-        renomeia(arquivo + QStringLiteral(".tmp"), arquivo);
-        temporarios.pendentes.removeOne(arquivo + QStringLiteral(".tmp"));
-    }
+    Substituicao substituicao(resultado.arquivos);
+    temporarios.pendentes.clear();
     tx.commit();
+    substituicao.confirma();
     for (const QString &mes : fechados)
         resultado.mesesMarcados << mes.toInt();
     return resultado;

@@ -1,115 +1,171 @@
 #include "Importacao.h"
 
+#include "Cp1252.h"
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
+#include "ValoresArquivo.h"
 #include "data/DbErrorText.h"
 
-#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSet>
 
-#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+using ValoresArquivo::Invalido;
+using ValoresArquivo::trecho;
 
 namespace {
 
-// Why a row is refused; the caller adds the file and the row.
-struct RegistroInvalido {
-    QString motivo;
+// A run commits what it imported after this much work, so that a long run loses little to a
+// crash and a short one waits for the disk once.
+constexpr qint64 intervaloCommit = 3000;
+
+// The statements of one file kind, prepared once per run. Item rows are numbered here, one
+// to n per month in file order: the month's rows were all deleted before its first row, so
+// these are the numbers the database would give, without a search per row.
+struct Tabela {
+    Tabela(Database &db, const TipoArquivo &tipo, QVector<ColumnInfo> colunas)
+        : tipo(tipo), colunas(std::move(colunas)), apaga(db, apagaSql()), insere(db, insereSql())
+    {
+        for (int j = 0; j < this->colunas.size(); ++j) {
+            const QString &name = this->colunas[j].name;
+            if (name == QLatin1String("SITUACAO"))
+                situacao = j;
+            if (name == QLatin1String("CO_SEQ_MEDICAMENTO"))
+                medicamento = j;
+            if (name == QLatin1String("NU_MES_COMPET"))
+                mes = j;
+        }
+    }
+
+    QString apagaSql() const
+    {
+        QStringList conditions;
+        for (int j = 0; j < tipo.chaves; ++j)
+            conditions << QStringLiteral("%1 = :%1").arg(colunas[j].name);
+        return QStringLiteral("Delete From %1 Where %2")
+            .arg(tipo.tabela(), conditions.join(QStringLiteral(" and ")));
+    }
+
+    QString insereSql() const
+    {
+        QStringList names, params;
+        for (const ColumnInfo &column : colunas) {
+            names << column.name;
+            params << QLatin1Char(':') + column.name;
+        }
+        return QStringLiteral("Insert into %1 ( %2 ) values ( %3 )")
+            .arg(tipo.tabela(), names.join(u','), params.join(u','));
+    }
+
+    const TipoArquivo &tipo;
+    QVector<ColumnInfo> colunas;
+    Statement apaga;
+    Statement insere;
+    int situacao = -1;
+    int medicamento = -1;
+    int mes = -1;
 };
 
-QString trecho(const QString &text)
-{
-    return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
-}
-
-QVariant inteiro(const ColumnInfo &column, const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^-?[0-9]{1,10}$"));
-    if (text.isEmpty())
-        return {};
-    const qint64 limit = column.kind == ColumnInfo::SmallInt ? 32767 : 2147483647;
-    const qint64 value = digits.match(text).hasMatch() ? text.toLongLong() : limit + 1;
-    if (value > limit || value < -limit - 1)
-        throw RegistroInvalido {QStringLiteral("%1: \"%2\" não é um número inteiro válido")
-                                    .arg(column.name, trecho(text))};
-    return value;
-}
-
-// Amounts are written with a decimal comma and no grouping; an empty amount is 0.
-QVariant decimal(const ColumnInfo &column, const QString &text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^-?[0-9]+(,[0-9]+)?([Ee][-+]?[0-9]{1,3})?$"));
-    if (text.isEmpty())
-        return 0.0;
-    bool ok = number.match(text).hasMatch();
-    const double value = ok ? QString(text).replace(u',', u'.').toDouble(&ok) : 0;
-    if (!ok || !std::isfinite(value))
-        throw RegistroInvalido {QStringLiteral("%1: \"%2\" não é um valor no formato 1234,56")
-                                    .arg(column.name, trecho(text))};
-    return value;
-}
-
-QVariant data(const ColumnInfo &column, const QString &text)
-{
-    static const QRegularExpression format(
-        QStringLiteral("^([0-9]{2})/([0-9]{2})/([0-9]{4})(?: ([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
-    if (text.isEmpty())
-        return {};
-    const QRegularExpressionMatch m = format.match(text);
-    const QDate date = m.hasMatch()
-        ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
-        : QDate();
-    const QTime time = m.captured(4).isEmpty()
-        ? QTime(0, 0)
-        : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        throw RegistroInvalido {QStringLiteral("%1: \"%2\" não é uma data dd/mm/aaaa válida")
-                                    .arg(column.name, trecho(text))};
-    return QDateTime(date, time);
-}
-
-QVariant valor(const ColumnInfo &column, const QString &text)
-{
-    switch (column.kind) {
-    case ColumnInfo::SmallInt:
-    case ColumnInfo::Integer:
-        return inteiro(column, text);
-    case ColumnInfo::Float:
-        return decimal(column, text);
-    case ColumnInfo::Date:
-    case ColumnInfo::DateTime:
-        return data(column, text);
-    default:
-        return text;
+// One run: its transaction, the statements of each kind and what the checks look up.
+class Execucao {
+public:
+    explicit Execucao(Database &db)
+        : m_db(db), m_savepoint(db, QStringLiteral("SAVEPOINT ARQUIVO")),
+          m_volta(db, QStringLiteral("ROLLBACK TO SAVEPOINT ARQUIVO")),
+          m_libera(db, QStringLiteral("RELEASE SAVEPOINT ARQUIVO ONLY")),
+          m_ibge(db,
+                 QStringLiteral("select coalesce(CO_MUNICIPIO_IBGE, '') from TB_CIDADE "
+                                "where CO_SEQ_CIDADE = :C"))
+    {
+        Statement medicamentos(db,
+                               QStringLiteral("select CO_SEQ_MEDICAMENTO from TB_ELENCO_MINIMO"));
+        medicamentos.execute(tx());
+        while (medicamentos.next())
+            m_medicamentos.insert(medicamentos.value(0).toInt());
     }
-}
 
-QVector<ColumnInfo> colunasDe(Database &db, Transaction &tx, const QString &tabela)
-{
-    Statement st(db, QStringLiteral("select * from %1 where 1 = 0").arg(tabela));
-    st.execute(tx);
-    st.close();
-    return st.columns();
-}
+    // The run's transaction, started again after each commit.
+    Transaction &tx()
+    {
+        if (!m_tx)
+            m_tx.emplace(m_db);
+        return *m_tx;
+    }
+
+    Tabela &tabela(const TipoArquivo &tipo)
+    {
+        std::unique_ptr<Tabela> &t = m_tabelas[&tipo];
+        if (!t) {
+            Statement st(m_db, QStringLiteral("select * from %1 where 1 = 0").arg(tipo.tabela()));
+            st.execute(tx());
+            st.close();
+            t = std::make_unique<Tabela>(m_db, tipo, st.columns());
+        }
+        return *t;
+    }
+
+    bool medicamentoExiste(int codigo) const { return m_medicamentos.contains(codigo); }
+
+    // The 6-character code that names a municipality's files; empty when it does not exist.
+    QString codigoIbge(int cidade)
+    {
+        auto it = m_codigos.find(cidade);
+        if (it == m_codigos.end()) {
+            m_ibge.bind(QStringLiteral("C"), cidade);
+            m_ibge.execute(tx());
+            const QString code
+                = m_ibge.next() ? m_ibge.value(0).toString().rightJustified(6, u'0') : QString();
+            m_ibge.close();
+            it = m_codigos.insert(cidade, code);
+        }
+        return *it;
+    }
+
+    void comecaArquivo() { m_savepoint.execute(tx()); }
+    void aceitaArquivo() { m_libera.execute(tx()); }
+    void recusaArquivo() { m_volta.execute(tx()); }
+
+    // A failed commit rolls the transaction back: none of its files is in the database.
+    void commit()
+    {
+        const auto fim = qScopeGuard([this] { m_tx.reset(); });
+        if (m_tx)
+            m_tx->commit();
+    }
+
+private:
+    Database &m_db;
+    std::optional<Transaction> m_tx;
+    Statement m_savepoint, m_volta, m_libera, m_ibge;
+    std::map<const TipoArquivo *, std::unique_ptr<Tabela>> m_tabelas;
+    QSet<int> m_medicamentos;
+    QHash<int, QString> m_codigos;
+};
 
 // One file: the header, then the rows, each checked against the name and converted before
 // its delete and insert run.
 class ImportacaoArquivo {
 public:
-    ImportacaoArquivo(Database &db, Transaction &tx, const TipoArquivo &tipo, const QString &nome)
-        : m_db(db), m_tx(tx), m_tipo(tipo), m_colunas(colunasDe(db, tx, tipo.tabela())),
-          m_ano(nome.mid(2, 4)), m_uf(nome.left(2)), m_ibge(nome.mid(6, 6)),
-          m_delete(db, deleteSql()), m_insert(db, insertSql())
+    ImportacaoArquivo(Execucao &execucao, const TipoArquivo &tipo, const QString &nome)
+        : m_execucao(execucao), m_tabela(execucao.tabela(tipo)), m_ano(nome.mid(2, 4)),
+          m_uf(nome.left(2)), m_ibge(nome.mid(6, 6))
     {
+        m_valores.resize(m_tabela.colunas.size());
     }
 
     void cabecalho(LeitorLinhas &leitor)
     {
         QString line;
-        for (const ColumnInfo &column : m_colunas) {
+        for (const ColumnInfo &column : m_tabela.colunas) {
             if (!leitor.proxima(line))
                 throw ExchangeError(leitor.numeroLinha() == 0
                                         ? QStringLiteral("o arquivo está vazio")
@@ -119,97 +175,101 @@ public:
                 throw ExchangeError(
                     QStringLiteral("o cabeçalho não é o da tabela %1 (linha %2: \"%3\", "
                                    "esperado \"%4\")")
-                        .arg(m_tipo.tabela())
+                        .arg(m_tabela.tipo.tabela())
                         .arg(leitor.numeroLinha())
                         .arg(trecho(line), column.name));
         }
     }
 
-    // False at the end of the file; throws RegistroInvalido for a row cut short.
-    bool leRegistro(LeitorLinhas &leitor, QStringList &valores)
+    // False at the end of the file; throws Invalido for a row cut short.
+    bool leRegistro(LeitorLinhas &leitor)
     {
-        valores.clear();
-        QString line;
-        while (valores.size() < m_colunas.size() && leitor.proxima(line))
-            valores << line;
-        if (valores.isEmpty())
+        int lidos = 0;
+        while (lidos < m_valores.size() && leitor.proxima(m_valores[lidos])) {
+            if (leitor.ultimaEmUtf8())
+                throw Invalido {
+                    QStringLiteral("o arquivo não está em Windows-1252 (\"%1\" é texto UTF-8)")
+                        .arg(trecho(QString::fromUtf8(Cp1252::encode(m_valores[lidos]))))};
+            ++lidos;
+        }
+        if (lidos == 0)
             return false;
-        if (valores.size() < m_colunas.size())
-            throw RegistroInvalido {QStringLiteral("o arquivo termina na coluna %1 de %2")
-                                        .arg(valores.size())
-                                        .arg(m_colunas.size())};
+        if (lidos < m_valores.size())
+            throw Invalido {QStringLiteral("o arquivo termina na coluna %1 de %2")
+                                .arg(lidos)
+                                .arg(m_valores.size())};
         return true;
     }
 
-    void grava(const QStringList &valores)
+    void grava()
     {
-        confere(valores);
-        for (int j = 0; j < m_colunas.size(); ++j)
-            if (j + 1 != m_tipo.omitida)
-                m_insert.bind(m_colunas[j].name, valor(m_colunas[j], valores[j]));
-        for (int j = 0; j < m_tipo.chaves; ++j)
-            m_delete.bind(m_colunas[j].name, valor(m_colunas[j], valores[j]));
-        // Item rows are numbered anew: their month is deleted once, before its first row.
-        if (!m_tipo.omitida || !m_mesesApagados.contains(valores[3]))
-            m_delete.execute(m_tx);
-        if (m_tipo.omitida)
-            m_mesesApagados.insert(valores[3]);
-        m_insert.execute(m_tx);
+        confere();
+        const TipoArquivo &tipo = m_tabela.tipo;
+        for (int j = 0; j < m_valores.size(); ++j) {
+            const QVariant value = ValoresArquivo::valor(m_tabela.colunas[j], m_valores[j]);
+            if (j + 1 != tipo.omitida)
+                m_tabela.insere.bindAt(j, value);
+            if (j < tipo.chaves)
+                m_tabela.apaga.bindAt(j, value);
+        }
+        Transaction &tx = m_execucao.tx();
+        if (tipo.omitida) {
+            int &numero = m_numeros[m_valores[m_tabela.mes]];
+            if (numero == 0)
+                m_tabela.apaga.execute(tx);
+            m_tabela.insere.bindAt(tipo.omitida - 1, ++numero);
+        } else {
+            m_tabela.apaga.execute(tx);
+        }
+        m_tabela.insere.execute(tx);
     }
 
 private:
-    QString deleteSql() const
+    // Every row belongs to the state, year and municipality that the file's name carries,
+    // and holds what an export writes.
+    void confere()
     {
-        QStringList conditions;
-        for (int j = 0; j < m_tipo.chaves; ++j)
-            conditions << QStringLiteral("%1 = :%1").arg(m_colunas[j].name);
-        return QStringLiteral("Delete From %1 Where %2")
-            .arg(m_tipo.tabela(), conditions.join(QStringLiteral(" and ")));
-    }
-
-    QString insertSql() const
-    {
-        QStringList names, params;
-        for (int j = 0; j < m_colunas.size(); ++j)
-            if (j + 1 != m_tipo.omitida) {
-                names << m_colunas[j].name;
-                params << QLatin1Char(':') + m_colunas[j].name;
-            }
-        return QStringLiteral("Insert into %1 ( %2 ) values ( %3 )")
-            .arg(m_tipo.tabela(), names.join(u','), params.join(u','));
-    }
-
-    // Every row belongs to the state, year and municipality that the file's name carries.
-    void confere(const QStringList &valores)
-    {
-        for (int j = 0; j < m_colunas.size(); ++j) {
-            const QString &name = m_colunas[j].name;
-            if (name == QLatin1String("NU_ANO_COMPET") && valores[j] != m_ano)
-                throw RegistroInvalido {
-                    QStringLiteral("o ano \"%1\" não é o do nome do arquivo (%2)")
-                        .arg(trecho(valores[j]), m_ano)};
-            if (name == QLatin1String("CO_UF") && valores[j] != m_uf)
-                throw RegistroInvalido {
-                    QStringLiteral("o estado \"%1\" não é o do nome do arquivo (%2)")
-                        .arg(trecho(valores[j]), m_uf)};
-            if (name == QLatin1String("CO_CIDADE"))
-                confereMunicipio(valor(m_colunas[j], valores[j]).toInt());
-            if (name == QLatin1String("NU_MES_COMPET") && !mesValido(valores[j]))
-                throw RegistroInvalido {
-                    QStringLiteral("\"%1\" não é um mês de 1 a 12").arg(trecho(valores[j]))};
+        const QString &mes = m_valores[m_tabela.mes];
+        if (m_valores[0] != m_ano)
+            throw Invalido {QStringLiteral("o ano \"%1\" não é o do nome do arquivo (%2)")
+                                .arg(trecho(m_valores[0]), m_ano)};
+        if (m_valores[1] != m_uf)
+            throw Invalido {QStringLiteral("o estado \"%1\" não é o do nome do arquivo (%2)")
+                                .arg(trecho(m_valores[1]), m_uf)};
+        confereMunicipio(ValoresArquivo::valor(m_tabela.colunas[2], m_valores[2]).toInt());
+        if (!mesValido(mes))
+            throw Invalido {QStringLiteral("\"%1\" não é um mês de 1 a 12").arg(trecho(mes))};
+        if (m_tabela.situacao >= 0) {
+            const QString &situacao = m_valores[m_tabela.situacao];
+            if (situacao != QLatin1String("2") && situacao != QLatin1String("3"))
+                throw Invalido {QStringLiteral("SITUACAO \"%1\" não é de um mês fechado (2) "
+                                               "ou enviado (3)")
+                                    .arg(trecho(situacao))};
+            if (m_mesesVistos.contains(mes))
+                throw Invalido {QStringLiteral("o mês %1 aparece duas vezes no arquivo").arg(mes)};
+            m_mesesVistos.insert(mes);
+        }
+        if (m_tabela.medicamento >= 0) {
+            const int codigo = ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
+                                                     m_valores[m_tabela.medicamento])
+                                   .toInt();
+            if (!m_execucao.medicamentoExiste(codigo))
+                throw Invalido {
+                    QStringLiteral("o medicamento %1 não está no elenco de medicamentos")
+                        .arg(trecho(m_valores[m_tabela.medicamento]))};
         }
     }
 
     void confereMunicipio(int cidade)
     {
-        if (cidade == m_cidadeConferida && cidade != 0)
+        if (cidade == m_cidadeConferida)
             return;
-        const QString code = codigoIbge(m_db, cidade);
+        // A state installation exports its own follow-up as municipality 0, "000000".
+        const QString code = cidade == 0 ? QStringLiteral("000000") : m_execucao.codigoIbge(cidade);
         if (code.isEmpty())
-            throw RegistroInvalido {
-                QStringLiteral("o município %1 não está cadastrado").arg(cidade)};
+            throw Invalido {QStringLiteral("o município %1 não está cadastrado").arg(cidade)};
         if (code != m_ibge)
-            throw RegistroInvalido {
+            throw Invalido {
                 QStringLiteral("o município %1 (código IBGE %2) não é o do nome do arquivo (%3)")
                     .arg(cidade)
                     .arg(code, m_ibge)};
@@ -223,70 +283,27 @@ private:
         return ok && month >= 1 && month <= 12 && text == QString::number(month);
     }
 
-    Database &m_db;
-    Transaction &m_tx;
-    const TipoArquivo &m_tipo;
-    QVector<ColumnInfo> m_colunas;
+    Execucao &m_execucao;
+    Tabela &m_tabela;
     QString m_ano, m_uf, m_ibge;
-    Statement m_delete;
-    Statement m_insert;
-    QSet<QString> m_mesesApagados;
-    int m_cidadeConferida = 0;
+    QVector<QString> m_valores;
+    QHash<QString, int> m_numeros; // the last item number given in each month
+    QSet<QString> m_mesesVistos;
+    std::optional<int> m_cidadeConferida;
 };
 
-} // namespace
-
-Importacao::Importacao(Database &db) : m_db(db), m_instalacao(Instalacao::ler(db)) { }
-
-QString Importacao::mascara(const QString &uf)
+int importaLinhas(Execucao &execucao, const TipoArquivo &tipo, const QString &nome,
+                  LeitorLinhas &leitor)
 {
-    return uf + QStringLiteral("??????????TB*.txt");
-}
-
-Importacao::Resultado Importacao::importa(const QString &caminho)
-{
-    Resultado resultado;
-    resultado.arquivo = QFileInfo(caminho).fileName();
-    const TipoArquivo *tipo = tipoDoArquivo(resultado.arquivo);
-    if (!tipo)
-        return resultado;
-    resultado.situacao = Resultado::Recusado;
-    if (resultado.arquivo.left(2) != m_instalacao.uf) {
-        resultado.motivo = QStringLiteral("o arquivo é do estado %1, a instalação é do estado %2")
-                               .arg(resultado.arquivo.left(2), m_instalacao.uf);
-        return resultado;
-    }
-    QFile file(caminho);
-    if (!file.open(QIODevice::ReadOnly)) {
-        resultado.motivo = file.errorString();
-        return resultado;
-    }
-    LeitorLinhas leitor(file.readAll());
-    file.close();
-    try {
-        resultado.registros = importaLinhas(*tipo, resultado.arquivo, leitor);
-        resultado.situacao = Resultado::Importado;
-    } catch (const ExchangeError &e) {
-        resultado.motivo = e.message();
-    } catch (const DbError &e) {
-        resultado.motivo = dbErrorText(e);
-    }
-    return resultado;
-}
-
-int Importacao::importaLinhas(const TipoArquivo &tipo, const QString &nome, LeitorLinhas &leitor)
-{
-    Transaction tx(m_db);
-    ImportacaoArquivo arquivo(m_db, tx, tipo, nome);
+    ImportacaoArquivo arquivo(execucao, tipo, nome);
     arquivo.cabecalho(leitor);
-    QStringList valores;
     int registro = 1;
     for (;; ++registro) {
         try {
-            if (!arquivo.leRegistro(leitor, valores))
+            if (!arquivo.leRegistro(leitor))
                 break;
-            arquivo.grava(valores);
-        } catch (const RegistroInvalido &e) {
+            arquivo.grava();
+        } catch (const Invalido &e) {
             throw ExchangeError(QStringLiteral("registro %1 (linha %2): %3")
                                     .arg(registro)
                                     .arg(leitor.numeroLinha())
@@ -298,19 +315,126 @@ int Importacao::importaLinhas(const TipoArquivo &tipo, const QString &nome, Leit
                                     .arg(dbErrorText(e)));
         }
     }
-    const int registros = registro - 1;
-    if (registros == 0)
+    if (registro == 1)
         throw ExchangeError(QStringLiteral("o arquivo não tem registros"));
-    tx.commit();
-    return registros;
+    return registro - 1;
 }
 
-QList<Importacao::Resultado> Importacao::importa(const QStringList &caminhos)
+// Reads and imports one file inside its savepoint; a refused file is rolled back to it.
+Importacao::Resultado importaArquivo(Execucao &execucao, const Instalacao &instalacao,
+                                     const QString &caminho)
 {
+    using Resultado = Importacao::Resultado;
+    Resultado resultado;
+    resultado.arquivo = QFileInfo(caminho).fileName();
+    const TipoArquivo *tipo = tipoDoArquivo(resultado.arquivo);
+    if (!tipo)
+        return resultado;
+    resultado.situacao = Resultado::Recusado;
+    if (instalacao.cidade != 0) {
+        resultado.motivo = QStringLiteral("a importação só é feita numa instalação estadual; "
+                                          "esta instalação é de um município");
+        return resultado;
+    }
+    if (resultado.arquivo.left(2) != instalacao.uf) {
+        resultado.motivo = QStringLiteral("o arquivo é do estado %1, a instalação é do estado %2")
+                               .arg(resultado.arquivo.left(2), instalacao.uf);
+        return resultado;
+    }
+    QFile file(caminho);
+    if (!file.open(QIODevice::ReadOnly)) {
+        resultado.motivo = file.errorString();
+        return resultado;
+    }
+    LeitorLinhas leitor(file);
+    execucao.comecaArquivo();
+    try {
+        resultado.registros = importaLinhas(execucao, *tipo, resultado.arquivo, leitor);
+        execucao.aceitaArquivo();
+        resultado.situacao = Resultado::Importado;
+        return resultado;
+    } catch (const ExchangeError &e) {
+        resultado.motivo = e.message();
+    } catch (const DbError &e) {
+        resultado.motivo = dbErrorText(e);
+    }
+    resultado.registros = 0;
+    execucao.recusaArquivo();
+    return resultado;
+}
+
+} // namespace
+
+Importacao::Importacao(Database &db) : m_db(db), m_instalacao(Instalacao::ler(db)) { }
+
+QString Importacao::mascara(const QString &uf)
+{
+    return uf + QStringLiteral("??????????TB*.txt");
+}
+
+QStringList Importacao::arquivos(const QString &diretorio, const QString &uf)
+{
+    return QDir(diretorio).entryList({mascara(uf)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+Importacao::Resultado Importacao::importa(const QString &caminho)
+{
+    return importa(QStringList {caminho}).value(0);
+}
+
+QList<Importacao::Resultado> Importacao::importa(const QStringList &caminhos,
+                                                 const AoComecar &aoComecar,
+                                                 const AoConcluir &aoConcluir)
+{
+    Execucao execucao(m_db);
     QList<Resultado> resultados;
-    for (const QString &caminho : caminhos)
-        resultados << importa(caminho);
+    qsizetype concluidos = 0;
+    // Tells the files up to the last one done; the imported ones are in the database now.
+    auto conclui = [&] {
+        for (; concluidos < resultados.size(); ++concluidos)
+            if (aoConcluir)
+                aoConcluir(resultados[concluidos]);
+    };
+    auto grava = [&] {
+        try {
+            execucao.commit();
+        } catch (const DbError &e) {
+            for (qsizetype i = concluidos; i < resultados.size(); ++i)
+                if (resultados[i].situacao == Resultado::Importado) {
+                    resultados[i].situacao = Resultado::Recusado;
+                    resultados[i].registros = 0;
+                    resultados[i].motivo
+                        = QStringLiteral("a gravação no banco de dados falhou: ") + dbErrorText(e);
+                }
+        }
+        conclui();
+    };
+    QElapsedTimer desdeCommit;
+    desdeCommit.start();
+    for (int i = 0; i < caminhos.size(); ++i) {
+        if (aoComecar && !aoComecar(i, int(caminhos.size()), QFileInfo(caminhos[i]).fileName()))
+            break;
+        resultados << importaArquivo(execucao, m_instalacao, caminhos[i]);
+        if (desdeCommit.elapsed() >= intervaloCommit) {
+            grava();
+            desdeCommit.restart();
+        }
+    }
+    grava();
     return resultados;
+}
+
+QString Importacao::Resultado::situacaoTexto() const
+{
+    switch (situacao) {
+    case Importado:
+        return QStringLiteral("importado");
+    case Recusado:
+        return QStringLiteral("recusado");
+    case Ignorado:
+        break;
+    }
+    return QStringLiteral("ignorado");
 }
 
 QString Importacao::Resultado::texto() const
@@ -335,4 +459,33 @@ QString Importacao::resumo(const QList<Resultado> &resultados)
     for (const Resultado &r : resultados)
         lines << r.texto();
     return lines.join(u'\n');
+}
+
+QString Importacao::sumario(const QList<Resultado> &resultados)
+{
+    int importados = 0, recusados = 0, ignorados = 0;
+    qint64 registros = 0;
+    for (const Resultado &r : resultados) {
+        importados += r.situacao == Resultado::Importado;
+        recusados += r.situacao == Resultado::Recusado;
+        ignorados += r.situacao == Resultado::Ignorado;
+        registros += r.registros;
+    }
+    const QLocale locale;
+    QString text
+        = QStringLiteral("%1 %2 (%3 %4)")
+              .arg(locale.toString(importados),
+                   importados == 1 ? QStringLiteral("arquivo importado")
+                                   : QStringLiteral("arquivos importados"),
+                   locale.toString(registros),
+                   registros == 1 ? QStringLiteral("registro") : QStringLiteral("registros"));
+    if (recusados)
+        text += QStringLiteral(", %1 %2").arg(locale.toString(recusados),
+                                              recusados == 1 ? QStringLiteral("recusado")
+                                                             : QStringLiteral("recusados"));
+    if (ignorados)
+        text += QStringLiteral(", %1 %2").arg(locale.toString(ignorados),
+                                              ignorados == 1 ? QStringLiteral("ignorado")
+                                                             : QStringLiteral("ignorados"));
+    return text;
 }

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,8 +92,31 @@ bool JanelaIntercambio::algumMarcado(const QListWidget *list)
     return false;
 }
 
-void JanelaIntercambio::desmarcaTodos(QListWidget *list)
+void JanelaIntercambio::marcaTodos(QListWidget *list, Qt::CheckState state)
 {
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(Qt::Unchecked);
+    if (list->count() == 0)
+        return;
+    {
+        const QSignalBlocker blocker(list);
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(state);
+    }
+    Q_EMIT list->itemChanged(list->item(0));
+}
+
+QWidget *JanelaIntercambio::botoesMarcacao(QListWidget *list, const QString &prefix)
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString &name, const QString &text, Qt::CheckState state) {
+        auto *button = new QPushButton(text, row);
+        button->setObjectName(prefix + name);
+        connect(button, &QPushButton::clicked, list, [list, state] { marcaTodos(list, state); });
+        layout->addWidget(button);
+    };
+    add(QStringLiteral("MarcaTodos"), QStringLiteral("&Marcar todos"), Qt::Checked);
+    add(QStringLiteral("DesmarcaTodos"), QStringLiteral("&Desmarcar todos"), Qt::Unchecked);
+    layout->addStretch();
+    return row;
 }

@@ -27,8 +27,12 @@ protected:
     // Runs a handler, showing a refused file or database error instead of letting it escape.
     void executa(const std::function<void()> &handler);
 
+    // "Marcar todos" and "Desmarcar todos" under a check list, named prefix + MarcaTodos and
+    // prefix + DesmarcaTodos; each changes every item at once and tells the list once.
+    QWidget *botoesMarcacao(QListWidget *list, const QString &prefix);
+
     static bool algumMarcado(const QListWidget *list);
-    static void desmarcaTodos(QListWidget *list);
+    static void marcaTodos(QListWidget *list, Qt::CheckState state);
 
 private:
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,

@@ -2,23 +2,77 @@
 
 #include "Cp1252.h"
 
-LeitorLinhas::LeitorLinhas(QByteArray bytes) : m_bytes(std::move(bytes))
+namespace {
+
+constexpr qint64 tamanhoBloco = 256 * 1024;
+
+// True when the bytes hold at least one multi-byte sequence and every sequence is well
+// formed: Windows-1252 text almost never does ("ã" is one byte there, two in UTF-8).
+bool utf8(const char *data, qsizetype size)
 {
-    m_fim = m_bytes.indexOf('\0');
-    if (m_fim < 0)
-        m_fim = m_bytes.size();
+    bool multibyte = false;
+    for (qsizetype i = 0; i < size;) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        const int extra = b < 0x80  ? 0
+            : b >= 0xC2 && b < 0xE0 ? 1
+            : b >= 0xE0 && b < 0xF0 ? 2
+            : b >= 0xF0 && b < 0xF5 ? 3
+                                    : -1;
+        if (extra < 0 || i + extra >= size)
+            return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(data[i + k]) & 0xC0) != 0x80)
+                return false;
+        multibyte = multibyte || extra > 0;
+        i += extra + 1;
+    }
+    return multibyte;
+}
+
+} // namespace
+
+LeitorLinhas::LeitorLinhas(QIODevice &device) : m_device(device) { }
+
+LeitorLinhas::LeitorLinhas(QByteArray bytes) : m_device(m_memoria)
+{
+    m_memoria.setData(bytes);
+    m_memoria.open(QIODevice::ReadOnly);
+}
+
+// Appends the next block to what is left of the current one.
+void LeitorLinhas::le()
+{
+    m_bloco.remove(0, m_posicao);
+    m_posicao = 0;
+    const QByteArray more = m_device.read(tamanhoBloco);
+    const qsizetype nul = more.indexOf('\0');
+    m_bloco += nul < 0 ? more : more.left(nul);
+    m_fim = more.isEmpty() || nul >= 0;
 }
 
 bool LeitorLinhas::proxima(QString &line)
 {
-    if (m_posicao >= m_fim)
-        return false;
-    const char *data = m_bytes.constData();
     qsizetype end = m_posicao;
-    while (end < m_fim && data[end] != '\r' && data[end] != '\n')
-        ++end;
-    line = Cp1252::decode(data + m_posicao, end - m_posicao);
-    m_posicao = end + (end + 1 < m_fim && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
+    for (;;) {
+        const char *data = m_bloco.constData();
+        while (end < m_bloco.size() && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        // A CR at the block's end may be followed by the LF of the same break.
+        const bool whole = end < m_bloco.size() && (data[end] == '\n' || end + 1 < m_bloco.size());
+        if (whole || m_fim)
+            break;
+        const qsizetype offset = end - m_posicao;
+        le();
+        end = offset;
+    }
+    if (m_posicao >= m_bloco.size())
+        return false;
+    const char *data = m_bloco.constData();
+    const qsizetype size = end - m_posicao;
     ++m_numero;
+    m_utf8 = utf8(data + m_posicao, size);
+    line = Cp1252::decode(data + m_posicao, size);
+    const bool crlf = end + 1 < m_bloco.size() && data[end] == '\r' && data[end + 1] == '\n';
+    m_posicao = end + (crlf ? 2 : 1);
     return true;
 }

@@ -1,24 +1,37 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // Reads an exchange file's text line by line: CR LF, a lone CR and a lone LF each end a line,
 // a break at the very end adds no empty line, a NUL byte ends the text. Bytes are
-// Windows-1252. Lines are decoded one at a time, so a large file of garbage costs no more
-// than its bytes.
+// Windows-1252. The file is read in blocks as the lines are asked for, so a file of any size
+// costs one block of memory.
 class LeitorLinhas {
 public:
+    explicit LeitorLinhas(QIODevice &device);
     explicit LeitorLinhas(QByteArray bytes);
+    LeitorLinhas(const LeitorLinhas &) = delete;
+    LeitorLinhas &operator=(const LeitorLinhas &) = delete;
 
     // The next line into line; false at the end of the text.
     bool proxima(QString &line);
+    // The line last read is UTF-8 text rather than Windows-1252: read as the file's code
+    // page, it would be stored garbled ("São" as "SÃ£o").
+    bool ultimaEmUtf8() const { return m_utf8; }
     // 1-based number of the line last read.
     qsizetype numeroLinha() const { return m_numero; }
 
 private:
-    QByteArray m_bytes;
-    qsizetype m_fim;
+    void le();
+
+    QBuffer m_memoria;
+    QIODevice &m_device;
+    QByteArray m_bloco;
     qsizetype m_posicao = 0;
     qsizetype m_numero = 0;
+    bool m_fim = false; // no more bytes after m_bloco
+    bool m_utf8 = false;
 };

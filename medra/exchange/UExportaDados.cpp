@@ -30,6 +30,7 @@ TFrmExportaDados::TFrmExportaDados(Database &db, const QString &diretorio, QWidg
     corpo()->addWidget(LblMunicipio);
     corpo()->addWidget(Label1);
     corpo()->addWidget(CheckMes);
+    corpo()->addWidget(botoesMarcacao(CheckMes, QStringLiteral("Bbt")));
     connect(CheckMes, &QListWidget::itemChanged, this, &TFrmExportaDados::CheckMesClick);
     connect(BbtGera, &QToolButton::clicked, this, &TFrmExportaDados::BbtGeraClick);
 }

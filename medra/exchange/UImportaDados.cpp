@@ -1,7 +1,10 @@
 #include "UImportaDados.h"
 
 #include "Importacao.h"
-#include "framework/Mensagem.h"
+#include "JanelaResultado.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
 
 #include <QComboBox>
 #include <QDir>
@@ -32,8 +35,9 @@ TFrmImportaDados::TFrmImportaDados(Database &db, const QString &diretorio, QWidg
     for (QWidget *w :
          {static_cast<QWidget *>(Label2), static_cast<QWidget *>(LblDir),
           static_cast<QWidget *>(DriveComboBox1), static_cast<QWidget *>(DirectoryListBox1),
-          static_cast<QWidget *>(Label3), static_cast<QWidget *>(CheckArquivos)})
-        corpo()->addWidget(w);
+          static_cast<QWidget *>(Label3), static_cast<QWidget *>(CheckArquivos),
+          botoesMarcacao(CheckArquivos, QStringLiteral("Bbt"))})
+        corpo()->addWidget(w, w == CheckArquivos ? 2 : w == DirectoryListBox1 ? 1 : 0);
     connect(DriveComboBox1, &QComboBox::textActivated, this, &TFrmImportaDados::setDiretorio);
     connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         setDiretorio(QDir(m_diretorio).absoluteFilePath(item->text()));
@@ -49,7 +53,7 @@ void TFrmImportaDados::FormCreate(const QString &diretorio)
 {
     executa([&] {
         m_importacao = std::make_unique<Importacao>(m_db);
-        m_mascara = Importacao::mascara(Instalacao::ler(m_db).uf);
+        m_uf = Instalacao::ler(m_db).uf;
     });
     // A missing directory leaves the list where it was.
     setDiretorio(QDir(diretorio).exists() ? diretorio : QDir::homePath());
@@ -70,11 +74,9 @@ void TFrmImportaDados::setDiretorio(const QString &path)
 void TFrmImportaDados::DirectoryListBox1Change()
 {
     CheckArquivos->clear();
-    if (m_mascara.isEmpty())
+    if (m_uf.isEmpty())
         return;
-    // Matched without regard to case, in name order.
-    const QStringList names
-        = QDir(m_diretorio).entryList({m_mascara}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = Importacao::arquivos(m_diretorio, m_uf);
     for (const QString &name : names) {
         auto *item = new QListWidgetItem(name, CheckArquivos);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -94,10 +96,51 @@ void TFrmImportaDados::BbtImportaClick()
     for (int i = 0; i < CheckArquivos->count(); ++i)
         if (CheckArquivos->item(i)->checkState() == Qt::Checked)
             caminhos << QDir(m_diretorio).filePath(CheckArquivos->item(i)->text());
+    QList<Importacao::Resultado> resultados;
+    bool interrompida = false;
     executa([&] {
-        const QString resumo = Importacao::resumo(m_importacao->importa(caminhos));
-        Mensagem::informa(QStringLiteral("Importação Concluída\n\n") + resumo);
+        QProgressDialog progresso(QStringLiteral("Importando..."), QStringLiteral("Cancelar"), 0,
+                                  int(caminhos.size()), this);
+        progresso.setObjectName(QStringLiteral("Progresso"));
+        progresso.setWindowTitle(QStringLiteral("Importa Dados"));
+        progresso.setWindowModality(Qt::WindowModal);
+        progresso.setMinimumDuration(500);
+        progresso.setMinimumWidth(460);
+        // Cancelar takes effect between files: the file under way is finished first.
+        auto aoComecar = [&](int indice, int total, const QString &arquivo) {
+            progresso.setValue(indice);
+            progresso.setLabelText(
+                QStringLiteral("Arquivo %1 de %2:\n%3").arg(indice + 1).arg(total).arg(arquivo));
+            QCoreApplication::processEvents();
+            interrompida = progresso.wasCanceled();
+            return !interrompida;
+        };
+        resultados = m_importacao->importa(caminhos, aoComecar);
+        progresso.setValue(int(caminhos.size()));
     });
     BbtImporta->setEnabled(false);
-    desmarcaTodos(CheckArquivos);
+    marcaTodos(CheckArquivos, Qt::Unchecked);
+    mostraResultado(resultados, int(caminhos.size()), interrompida);
+}
+
+void TFrmImportaDados::mostraResultado(const QList<Importacao::Resultado> &resultados, int total,
+                                       bool interrompida)
+{
+    QList<TFrmResultadoIntercambio::Linha> linhas;
+    bool tudoImportado = !interrompida && resultados.size() == total;
+    for (const Importacao::Resultado &r : resultados) {
+        linhas.append({r.arquivo, r.situacaoTexto(), r.registros, r.motivo});
+        tudoImportado = tudoImportado && r.situacao == Importacao::Resultado::Importado;
+    }
+    QString sumario = Importacao::sumario(resultados);
+    if (interrompida)
+        sumario += QStringLiteral("; cancelada pelo usuário: %1 de %2 arquivos não foram lidos")
+                       .arg(total - resultados.size())
+                       .arg(total);
+    const QString titulo = tudoImportado ? QStringLiteral("Importação Concluída")
+        : interrompida                   ? QStringLiteral("Importação Cancelada")
+                       : QStringLiteral("Importação Concluída com arquivos recusados");
+    auto *janela = new TFrmResultadoIntercambio(titulo, tudoImportado, sumario, linhas, this);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->open();
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "Importacao.h"
 #include "JanelaIntercambio.h"
 
 #include <memory>
 
-class Database;
-class Importacao;
 class QComboBox;
 class QLabel;
 
 // "Importa Dados": the exchange files of the installation's state in a chosen directory,
-// checked by the user and imported one transaction per file.
+// checked by the user and imported each all-or-nothing, with a progress dialog and a list of
+// what became of every file.
 class TFrmImportaDados : public JanelaIntercambio {
     Q_OBJECT
 
@@ -37,9 +37,11 @@ public Q_SLOTS:
 
 private:
     void FormCreate(const QString &diretorio);
+    void mostraResultado(const QList<Importacao::Resultado> &resultados, int total,
+                         bool interrompida);
 
     Database &m_db;
-    QString m_mascara;
+    QString m_uf;
     QString m_diretorio;
     std::unique_ptr<Importacao> m_importacao;
 };

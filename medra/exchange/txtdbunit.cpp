@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cmath>
@@ -18,10 +17,14 @@ namespace {
 // Shared by all instances: the file name kept while an instance writes to the clipboard.
 QString rememberedFileName;
 
-QString withoutLineBreaks(QString text)
+// CR LF, a lone CR and a lone LF each become one blank.
+void withoutLineBreaks(QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return text.replace(lineBreak, QStringLiteral(" "));
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
 }
 
 } // namespace
@@ -100,7 +103,7 @@ std::vector<TDBtxtcopy::RecFieldInfo> TDBtxtcopy::fieldInfos() const
         default:
             break;
         }
-        infos.push_back({name, equals < 0 ? QString() : entry.mid(equals + 1), width});
+        infos.push_back({name, equals < 0 ? QString() : entry.mid(equals + 1), width, field});
     }
     return infos;
 }
@@ -112,26 +115,66 @@ QString TDBtxtcopy::fitted(const QString &text, int width) const
     return text.leftJustified(width, QLatin1Char(' '), true);
 }
 
-QString TDBtxtcopy::lineOf(const std::vector<RecFieldInfo> &infos,
-                           const std::function<QString(const RecFieldInfo &)> &textOf) const
+void TDBtxtcopy::append(QString &line, const QString &text, const RecFieldInfo &info) const
+{
+    switch (m_saveFormat) {
+    case sfDelimited:
+        line += text;
+        line += QChar(m_separator);
+        break;
+    case sfSDF:
+        line += fitted(text, info.width);
+        line += QLatin1Char(' ');
+        break;
+    case sfCSV:
+        line += QLatin1Char('"');
+        line += text;
+        line += QStringLiteral("\",");
+        break;
+    }
+}
+
+QString TDBtxtcopy::headerLine(const std::vector<RecFieldInfo> &infos) const
+{
+    QString line;
+    for (const RecFieldInfo &info : infos)
+        append(line, info.label, info);
+    line.chop(1);
+    return line + QLatin1String("\r\n");
+}
+
+QString TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int row,
+                               QChar decimalPoint) const
 {
     QString line;
     for (const RecFieldInfo &info : infos) {
-        const QString text = textOf(info);
-        switch (m_saveFormat) {
-        case sfDelimited:
-            line += text + QChar(m_separator);
-            break;
-        case sfSDF:
-            line += fitted(text, info.width) + QLatin1Char(' ');
-            break;
-        case sfCSV:
-            line += QLatin1Char('"') + text + QStringLiteral("\",");
-            break;
-        }
+        QString text
+            = textOf(*info.field, m_dataSet->value(row, info.field->index()), decimalPoint);
+        if (m_lineBreaksAsBlanks)
+            withoutLineBreaks(text);
+        append(line, text, info);
     }
     line.chop(1);
-    return line;
+    return line + QLatin1String("\r\n");
+}
+
+// The record's line in Windows-1252; a value the code page cannot hold names its field.
+QByteArray TDBtxtcopy::encoded(const std::vector<RecFieldInfo> &infos, int row,
+                               QChar decimalPoint) const
+{
+    try {
+        return Cp1252::encode(recordLine(infos, row, decimalPoint));
+    } catch (const ExchangeError &e) {
+        for (const RecFieldInfo &info : infos) {
+            try {
+                Cp1252::encode(
+                    textOf(*info.field, m_dataSet->value(row, info.field->index()), decimalPoint));
+            } catch (const ExchangeError &) {
+                throw ECaractereInvalido(row + 1, info.name, e.message());
+            }
+        }
+        throw;
+    }
 }
 
 void TDBtxtcopy::Execute()
@@ -139,34 +182,45 @@ void TDBtxtcopy::Execute()
     if (!m_dataSet)
         throw ExchangeError(QStringLiteral("Nenhum conjunto de dados para gravar"));
     const std::vector<RecFieldInfo> infos = fieldInfos();
-    QString text = lineOf(infos, [](const RecFieldInfo &i) { return i.label; });
-    text += QLatin1String("\r\n");
-    for (int row = 0; row < m_dataSet->recordCount(); ++row) {
-        text += lineOf(infos, [&](const RecFieldInfo &i) {
-            const Field *field = m_dataSet->fieldByName(i.name);
-            const QString value = valueText(*field, m_dataSet->value(row, field->index()));
-            return m_lineBreaksAsBlanks ? withoutLineBreaks(value) : value;
-        });
-        text += QLatin1String("\r\n");
-    }
-    save(text);
-}
-
-void TDBtxtcopy::save(const QString &text) const
-{
-    if (m_saveType == stSaveToClipBoard) {
-        QGuiApplication::clipboard()->setText(text);
+    const QChar decimalPoint = QLocale().decimalPoint().front();
+    if (m_saveType == stSaveToFile) {
+        saveToFile(infos, decimalPoint);
         return;
     }
-    const QByteArray bytes = Cp1252::encode(text);
-    // Written beside the target and renamed over it, so a failure never leaves half a file.
+    QString text = headerLine(infos);
+    for (int row = 0; row < m_dataSet->recordCount(); ++row)
+        text += recordLine(infos, row, decimalPoint);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// Line by line, beside the target and renamed over it, so a failure never leaves half a file.
+void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, QChar decimalPoint) const
+{
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    auto fail = [&] {
         throw ExchangeError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                 .arg(m_fileName, file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    const QByteArray header = Cp1252::encode(headerLine(infos));
+    if (file.write(header) != header.size())
+        fail();
+    for (int row = 0; row < m_dataSet->recordCount(); ++row) {
+        const QByteArray line = encoded(infos, row, decimalPoint);
+        if (file.write(line) != line.size())
+            fail();
+    }
+    if (!file.commit())
+        fail();
 }
 
 QString TDBtxtcopy::valueText(const Field &field, const QVariant &value)
+{
+    return textOf(field, value, QLocale().decimalPoint().front());
+}
+
+QString TDBtxtcopy::textOf(const Field &field, const QVariant &value, QChar decimalPoint)
 {
     if (value.isNull() || !value.isValid())
         return {};
@@ -175,7 +229,7 @@ QString TDBtxtcopy::valueText(const Field &field, const QVariant &value)
     case FieldType::Integer:
         return QString::number(value.toLongLong());
     case FieldType::Float:
-        return decimalText(value.toDouble(), QLocale().decimalPoint().front());
+        return decimalText(value.toDouble(), decimalPoint);
     case FieldType::Date:
         return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     case FieldType::DateTime: {

@@ -20,6 +20,23 @@ private:
     QString m_message;
 };
 
+// A value that the file's code page cannot hold: which record (1-based) and field, so that the
+// caller can name the row to the user.
+class ECaractereInvalido : public std::runtime_error {
+public:
+    ECaractereInvalido(int registro, const QString &campo, const QString &message)
+        : std::runtime_error(message.toStdString()), registro(registro), campo(campo),
+          m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+    const int registro;
+    const QString campo;
+
+private:
+    QString m_message;
+};
+
 enum TSaveTypes { stSaveToFile, stSaveToClipBoard };
 enum TSaveFormatTypes { sfDelimited, sfSDF, sfCSV };
 using TSeparatorTypes = unsigned char;
@@ -64,13 +81,17 @@ private:
         QString name;
         QString label;
         quint16 width;
+        const Field *field;
     };
 
     std::vector<RecFieldInfo> fieldInfos() const;
-    QString lineOf(const std::vector<RecFieldInfo> &infos,
-                   const std::function<QString(const RecFieldInfo &)> &textOf) const;
+    void append(QString &line, const QString &text, const RecFieldInfo &info) const;
+    QString headerLine(const std::vector<RecFieldInfo> &infos) const;
+    QString recordLine(const std::vector<RecFieldInfo> &infos, int row, QChar decimalPoint) const;
+    QByteArray encoded(const std::vector<RecFieldInfo> &infos, int row, QChar decimalPoint) const;
     QString fitted(const QString &text, int width) const;
-    void save(const QString &text) const;
+    void saveToFile(const std::vector<RecFieldInfo> &infos, QChar decimalPoint) const;
+    static QString textOf(const Field &field, const QVariant &value, QChar decimalPoint);
 
     QStringList m_fieldsOrder;
     Dataset *m_dataSet = nullptr;

@@ -42,13 +42,15 @@ void TfrmControleEnvio::defineConsulta()
         .setAlignment(Qt::AlignHCenter);
     QryConsulta.addField(QStringLiteral("NO_CIDADE"), FieldType::String, 50)
         .setDisplayLabel(QStringLiteral("Município"));
-    QryConsulta.addField(QStringLiteral("MES"), FieldType::Float)
+    QryConsulta.addField(QStringLiteral("MES"), FieldType::Integer)
         .setDisplayLabel(QStringLiteral("Mês de Competência"))
+        .setDisplayWidth(2)
         .setAlignment(Qt::AlignHCenter);
-    QryConsulta.addField(QStringLiteral("DT_FECHAMENTO"), FieldType::DateTime)
+    // Days without a time, shown and sized as such: the room goes to the names.
+    QryConsulta.addField(QStringLiteral("DT_FECHAMENTO"), FieldType::Date)
         .setDisplayLabel(QStringLiteral("Fechamento"))
         .setAlignment(Qt::AlignHCenter);
-    QryConsulta.addField(QStringLiteral("DT_ENVIO"), FieldType::DateTime)
+    QryConsulta.addField(QStringLiteral("DT_ENVIO"), FieldType::Date)
         .setDisplayLabel(QStringLiteral("Envio"))
         .setAlignment(Qt::AlignHCenter);
 }

@@ -1,6 +1,7 @@
 #include "Movimento.h"
 
-#include <cmath>
+#include "data/Valores.h"
+
 #include <functional>
 
 namespace Movimento {
@@ -94,11 +95,6 @@ QVariantMap paramsGravacao(const ChaveMes &chave, const ValoresMovimento &v)
     return p;
 }
 
-double duasCasas(double valor)
-{
-    return std::round(valor * 100.0) / 100.0;
-}
-
 } // namespace
 
 const QStringList &nomesMeses()
@@ -126,7 +122,7 @@ double ValoresMovimento::total() const
 
 double ValoresMovimento::saldoAtual() const
 {
-    return duasCasas(total()) - gastos;
+    return Valores::arredondaCentavos(total()) - gastos;
 }
 
 double ValoresMovimento::saldoSeguinte() const
@@ -141,7 +137,7 @@ double ValoresMovimento::totalSemRendimentos() const
 
 double ValoresMovimento::saldoAtualSemRendimentos() const
 {
-    return duasCasas(totalSemRendimentos()) - gastos;
+    return Valores::arredondaCentavos(totalSemRendimentos()) - gastos;
 }
 
 std::optional<ValoresMovimento> leMes(Database &db, const ChaveMes &chave)
@@ -324,20 +320,15 @@ void gravaTotalOutros(Database &db, const ChaveMes &chave)
     tx.commit();
 }
 
-bool igualAoCentavo(double a, double b)
-{
-    return std::llround(a * 100.0) == std::llround(b * 100.0);
-}
-
 QString verificaFechamento(const ValoresMovimento &valores, const TotaisExecucao &execucao,
                            const TotaisComprovacao &comprovacao)
 {
-    if (!igualAoCentavo(valores.gastos, execucao.geral()))
+    if (!Valores::igualAoCentavo(valores.gastos, execucao.geral()))
         return QStringLiteral("Total Movimentação Financeira diferente do Total Execução Física");
-    if (!igualAoCentavo(valores.gastos, comprovacao.notaFiscal + comprovacao.guiaRemessa))
+    if (!Valores::igualAoCentavo(valores.gastos, comprovacao.notaFiscal + comprovacao.guiaRemessa))
         return QStringLiteral(
             "Total Movimentação Financeira Diferente do Total da Fonte de Comprovação");
-    if (!igualAoCentavo(valores.medicamentos, comprovacao.guiaRemessa))
+    if (!Valores::igualAoCentavo(valores.medicamentos, comprovacao.guiaRemessa))
         return QStringLiteral("Total em Medicamentos diferente do Total da Guia de Remessa");
     return {};
 }

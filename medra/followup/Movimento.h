@@ -95,8 +95,6 @@ TotaisComprovacao totaisComprovacao(Database &db, const ChaveMes &chave);
 // Stores the month's spending on medicines outside the minimum list in the month row.
 void gravaTotalOutros(Database &db, const ChaveMes &chave);
 
-// Whether two amounts are equal at two decimals.
-bool igualAoCentavo(double a, double b);
 // The first closing check that fails, as its message; empty when the month may close.
 QString verificaFechamento(const ValoresMovimento &valores, const TotaisExecucao &execucao,
                            const TotaisComprovacao &comprovacao);

@@ -4,10 +4,10 @@
 #include "framework/DBGrid.h"
 #include "framework/Mensagem.h"
 
+#include "framework/CurrencyEdit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -27,12 +27,15 @@ using namespace Movimento;
 
 namespace {
 
-// Grey for a box the user cannot type into.
+// Grey for a box the user cannot type into; its text stays as dark as in an open box, so
+// that the amounts shown there read well.
 void cinza(QWidget *widget, bool grey)
 {
+    const QPalette program = QApplication::palette();
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base,
-                     QApplication::palette().color(grey ? QPalette::Button : QPalette::Base));
+    palette.setColor(QPalette::Base, program.color(grey ? QPalette::Button : QPalette::Base));
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
     widget->setPalette(palette);
 }
 
@@ -74,17 +77,10 @@ TfrmAcompanhamento::TfrmAcompanhamento(const QString &nomeJanela, QWidget *paren
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-QDoubleSpinBox *TfrmAcompanhamento::caixaValor(QWidget *parent, const QString &name, bool digitavel)
+TCurrencyEdit *TfrmAcompanhamento::caixaValor(QWidget *parent, const QString &name, bool digitavel)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new TCurrencyEdit(parent);
     box->setObjectName(name);
-    box->setDecimals(2);
-    // Negative amounts can be typed so that they are refused with a message.
-    box->setRange(-999999999999.99, 999999999999.99);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setGroupSeparatorShown(true);
-    box->setMinimumWidth(150);
     if (!digitavel) {
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
@@ -93,7 +89,7 @@ QDoubleSpinBox *TfrmAcompanhamento::caixaValor(QWidget *parent, const QString &n
     return box;
 }
 
-QList<QDoubleSpinBox *> TfrmAcompanhamento::caixasDigitaveis() const
+QList<TCurrencyEdit *> TfrmAcompanhamento::caixasDigitaveis() const
 {
     return {EdtSaldoAnterior,    EdtRecAlocFederal, EdtRecAlocEstadual, EdtRecAlocMunicipal,
             EdtRecAlocRendAplic, EdtRecMedAloc,     EdtRecGastos};
@@ -316,6 +312,10 @@ void TfrmAcompanhamento::criaFonteComprovacao()
     DBTipoFavorecido->setTitle(QStringLiteral("Tipo Favorecido"));
     DBTipoFavorecido->setDataSource(ds);
     DBTipoFavorecido->setDataField(QStringLiteral("ST_TIPO_FAVORECIDO"));
+    // Hidden for a deposit without the form moving under the user's eyes.
+    QSizePolicy lugarGuardado = DBTipoFavorecido->sizePolicy();
+    lugarGuardado.setRetainSizeWhenHidden(true);
+    DBTipoFavorecido->setSizePolicy(lugarGuardado);
 
     DBGrid2 = new TDBGrid(page);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
@@ -340,7 +340,7 @@ void TfrmAcompanhamento::criaFonteComprovacao()
     topo->addStretch();
 
     auto *totais = new QGridLayout;
-    const QList<QPair<QString, QDoubleSpinBox *>> caixas {
+    const QList<QPair<QString, TCurrencyEdit *>> caixas {
         {QStringLiteral("Total N. Fiscal"), EdtTotalNF},
         {QStringLiteral("Total Empenho"), EdtTotalEmpenho},
         {QStringLiteral("Total Depósito"), EdtTotalDeposito},

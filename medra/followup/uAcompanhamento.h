@@ -8,7 +8,7 @@
 #include <functional>
 
 class QComboBox;
-class QDoubleSpinBox;
+class TCurrencyEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,19 +31,19 @@ public:
     QLabel *LblMunicipio;
     QLineEdit *EdtMunicipio;
 
-    QDoubleSpinBox *EdtSaldoAnterior;
-    QDoubleSpinBox *EdtRecAlocFederal;
-    QDoubleSpinBox *EdtRecAlocEstadual;
-    QDoubleSpinBox *EdtRecAlocMunicipal;
-    QDoubleSpinBox *EdtRecAlocRendAplic;
-    QDoubleSpinBox *EdtRecMedAloc;
-    QDoubleSpinBox *EdtTotal;
-    QDoubleSpinBox *EdtRecGastos;
-    QDoubleSpinBox *EdtSaldoAtual;
+    TCurrencyEdit *EdtSaldoAnterior;
+    TCurrencyEdit *EdtRecAlocFederal;
+    TCurrencyEdit *EdtRecAlocEstadual;
+    TCurrencyEdit *EdtRecAlocMunicipal;
+    TCurrencyEdit *EdtRecAlocRendAplic;
+    TCurrencyEdit *EdtRecMedAloc;
+    TCurrencyEdit *EdtTotal;
+    TCurrencyEdit *EdtRecGastos;
+    TCurrencyEdit *EdtSaldoAtual;
     QGroupBox *GrpMensal;
-    QDoubleSpinBox *EdtMensalFederal;
-    QDoubleSpinBox *EdtMensalEstadual;
-    QDoubleSpinBox *EdtMensalMunicipal;
+    TCurrencyEdit *EdtMensalFederal;
+    TCurrencyEdit *EdtMensalEstadual;
+    TCurrencyEdit *EdtMensalMunicipal;
 
     TDBLookupComboBox *DBLookupComboBox2;
     TDBEdit *DBEdit2;
@@ -51,9 +51,9 @@ public:
     TDBEdit *DBEdit3;
     TDBRadioGroup *DBStOrigem;
     TDBGrid *DBGrid1;
-    QDoubleSpinBox *EdtTotalElencoMinimo;
-    QDoubleSpinBox *EdtPactuada;
-    QDoubleSpinBox *EdtTotalGeralExecFis;
+    TCurrencyEdit *EdtTotalElencoMinimo;
+    TCurrencyEdit *EdtPactuada;
+    TCurrencyEdit *EdtTotalGeralExecFis;
 
     TDBEdit *DBEdit4;
     TDBEdit *DBEdit5;
@@ -62,10 +62,10 @@ public:
     TDBRadioGroup *DBTipoDocumento;
     TDBRadioGroup *DBTipoFavorecido;
     TDBGrid *DBGrid2;
-    QDoubleSpinBox *EdtTotalNF;
-    QDoubleSpinBox *EdtTotalEmpenho;
-    QDoubleSpinBox *EdtTotalDeposito;
-    QDoubleSpinBox *EdtTotalGuiaRemessa;
+    TCurrencyEdit *EdtTotalNF;
+    TCurrencyEdit *EdtTotalEmpenho;
+    TCurrencyEdit *EdtTotalDeposito;
+    TCurrencyEdit *EdtTotalGuiaRemessa;
 
     Dataset TB_Cidade;
     Dataset TB_Total_Incentivo_Anual;
@@ -109,7 +109,7 @@ protected:
 
     // Grey and locked, or white and open to typing.
     static void habilita(QWidget *widget, bool enabled);
-    QList<QDoubleSpinBox *> caixasDigitaveis() const;
+    QList<TCurrencyEdit *> caixasDigitaveis() const;
 
     bool municipal() const { return m_cidade != 0; }
     Movimento::ChaveMes chave() const;
@@ -133,7 +133,7 @@ private:
     void criaExecucaoFisica();
     void criaFonteComprovacao();
     void preencheTiposDocumento();
-    QDoubleSpinBox *caixaValor(QWidget *parent, const QString &name, bool digitavel);
+    TCurrencyEdit *caixaValor(QWidget *parent, const QString &name, bool digitavel);
 
     QString m_nomeJanela;
     int m_cidade = 0;

@@ -2,8 +2,8 @@
 
 #include "data/UDMPrincipal.h"
 
+#include "framework/CurrencyEdit.h"
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -68,7 +68,7 @@ void TfrmConsultaExecucaoMunicipal::somenteLeitura()
         b->hide();
     }
     for (QWidget *w : findChildren<QWidget *>())
-        if (dynamic_cast<DataAware *>(w) || qobject_cast<QDoubleSpinBox *>(w))
+        if (dynamic_cast<DataAware *>(w) || qobject_cast<TCurrencyEdit *>(w))
             habilita(w, false);
 }
 

@@ -1,32 +1,30 @@
 #include "uExecucaoMunicipal.h"
 
+#include "RegrasItens.h"
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
+#include "data/Valores.h"
+#include "framework/CurrencyEdit.h"
 #include "framework/DBGrid.h"
 #include "framework/Mensagem.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
-
-#include <cmath>
 
 using namespace Movimento;
 
 namespace {
 
-const QString msgGravacao = QStringLiteral("Problema na Gravação !! ... operação cancelada");
 const QString msgRegravacao
     = QStringLiteral("Problema na ReGravação - Movimentação!! ... operação cancelada");
 const QString msgConfirma = QStringLiteral("Confirma a gravação do registro ?");
 const QString zeros = QStringLiteral("00000000000000");
-
-qint64 centavos(double valor)
-{
-    return std::llround(valor * 100.0);
-}
+const QString msgLinhaPendente
+    = QStringLiteral("Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes.");
 
 } // namespace
 
@@ -35,9 +33,6 @@ TfrmExecucaoMunicipal::TfrmExecucaoMunicipal(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmExecucaoMunicipal"));
     setWindowTitle(QStringLiteral("Acompanhamento Municipal"));
-    CheckDoc1 = new TCheckDoc(this);
-    CheckDoc1->setObjectName(QStringLiteral("CheckDoc1"));
-    CheckDoc1->setMode(TCheckDoc::moCGC);
 
     ToolButton1 = new QToolButton(ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
@@ -54,11 +49,18 @@ TfrmExecucaoMunicipal::TfrmExecucaoMunicipal(QWidget *parent)
     connect(ToolButton1, &QToolButton::clicked, this,
             [this] { executa([this] { ToolButton1Click(); }); });
 
-    for (QDoubleSpinBox *box : caixasDigitaveis())
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                [this, box] { executa([this, box] { EdtSaldoAnteriorChange(box); }); });
+    for (TCurrencyEdit *box : caixasDigitaveis()) {
+        connect(box, &TCurrencyEdit::valueChanged, this,
+                [this] { executa([this] { EdtSaldoAnteriorChange(); }); });
+        connect(box, &TCurrencyEdit::valueEdited, this, [this, box](double, double antes) {
+            executa([this, box, antes] { recusaNegativo(box, antes); });
+        });
+    }
     defineExecucaoFisica();
     defineFonteComprovacao();
+    // A click in a grid does not store a row being typed unchecked, nor lose it.
+    for (TDBGrid *grid : {DBGrid1, DBGrid2})
+        grid->podeSairDoRegistro = [this] { return semLinhaPendente(); };
     executa([this] { FormCreate(); });
 }
 
@@ -254,16 +256,19 @@ void TfrmExecucaoMunicipal::pgEdicaoChange(int pagina)
 // ---------------------------------------------------------------------------------------------
 // Financial movement
 
-void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange(QDoubleSpinBox *box)
+// Only what the user types is refused: a balance carried from a month that ended negative
+// is shown as it is.
+void TfrmExecucaoMunicipal::recusaNegativo(TCurrencyEdit *box, double antes)
 {
-    if (box->value() < 0) {
-        Mensagem::informa(QStringLiteral("Valor Negativo não permitido"));
-        const QSignalBlocker blocker(box);
-        box->setValue(m_anterior.value(box));
-        box->setFocus();
+    if (box->value() >= 0)
         return;
-    }
-    m_anterior[box] = box->value();
+    Mensagem::informa(QStringLiteral("Valor Negativo não permitido"));
+    box->setValue(antes);
+    box->setFocus();
+}
+
+void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange()
+{
     const ValoresMovimento v = valores();
     EdtTotal->setValue(v.total());
     EdtSaldoAtual->setValue(v.saldoAtual());
@@ -276,7 +281,8 @@ void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange(QDoubleSpinBox *box)
 
 bool TfrmExecucaoMunicipal::gastosExcedemTotal()
 {
-    if (centavos(EdtTotal->value()) >= centavos(EdtRecGastos->value()))
+    if (Valores::arredondaCentavos(EdtTotal->value())
+        >= Valores::arredondaCentavos(EdtRecGastos->value()))
         return false;
     Mensagem::informa(QStringLiteral("Recursos Gastos não pode ser maior que o Total Alocado"));
     return true;
@@ -320,6 +326,10 @@ bool TfrmExecucaoMunicipal::GravaMovimentacao()
 // The item pages need the month row: it is saved first, and without it they stay closed.
 bool TfrmExecucaoMunicipal::gravaAntesDosItens()
 {
+    if (!entregaTextos()) {
+        mostraPagina(Movimentacao);
+        return false;
+    }
     if (gastosExcedemTotal()) {
         mostraPagina(Movimentacao);
         EdtRecGastos->setFocus();
@@ -346,6 +356,7 @@ void TfrmExecucaoMunicipal::preparaExecucaoFisica()
     BbtExcluir->setEnabled(true);
     dtsEdicao->setDataset(&Tb_Execucao_Fisica_Municipio);
     Acumula_Execucao_Fisica();
+    BbtEditar->setEnabled(!dataset()->isEmpty());
     DBLookupComboBox2->setFocus();
     DBStOrigem->setVisible(municipal());
 }
@@ -356,6 +367,7 @@ void TfrmExecucaoMunicipal::preparaFonteComprovacao()
     BbtExcluir->setEnabled(true);
     dtsEdicao->setDataset(&Tb_Fonte_comprovacao_Municipio);
     Acumula_Fonte_Comprovacao();
+    BbtEditar->setEnabled(!dataset()->isEmpty());
     DBTipoDocumento->setFocus();
 }
 
@@ -385,6 +397,8 @@ void TfrmExecucaoMunicipal::estadoDosItens(Dataset &ds)
         return;
     BbtInserir->setEnabled(false);
     BbtExcluir->setEnabled(false);
+    // The empty row that follows a save gives way to F3 on a stored row.
+    BbtEditar->setEnabled(ds.state() == Dataset::Insert && ds.recordCount() > 1);
     for (QToolButton *b : {BbtGravar, BbtCancelar, BbtSair})
         b->setEnabled(true);
     if (&ds == &Tb_Fonte_comprovacao_Municipio) {
@@ -402,45 +416,28 @@ void TfrmExecucaoMunicipal::toolbarNavegando()
 {
     for (QToolButton *b : {BbtInserir, BbtExcluir, BbtSair})
         b->setEnabled(true);
+    BbtEditar->setEnabled(dataset() && dataset()->isActive() && !dataset()->isEmpty());
     BbtGravar->setEnabled(false);
     BbtCancelar->setEnabled(false);
 }
 
-// Hands the typed text of an amount or date box to its field; false (after the "Erro" box)
-// when it cannot be read.
-namespace {
-
-bool entregaTexto(TDBEdit *edit, const QString &erro)
-{
-    Field *f = edit->field();
-    if (!f || !f->dataset()->isEditing() || f->setText(edit->text()))
-        return true;
-    Mensagem::erro(erro);
-    edit->setFocus();
-    return false;
-}
-
-} // namespace
-
 bool TfrmExecucaoMunicipal::DBEdit1Exit(TDBEdit *edit)
 {
-    if (!entregaTexto(edit, QStringLiteral("Valor inválido."))) {
+    if (!edit->commitText()) {
         ValorInvalido = true;
         return false;
     }
     Dataset &ds = Tb_Execucao_Fisica_Municipio;
     if (!ds.isEditing() || m_paginaAtual != ExecucaoFisica)
         return true;
-    const double unitario = ds.fieldByName(QStringLiteral("VL_UNITARIO"))->asFloat();
-    const int quantidade = ds.fieldByName(QStringLiteral("QT_MEDICAMENTO"))->asInteger();
-    if (unitario != 0 && quantidade != 0)
-        ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(quantidade * unitario);
+    if (const std::optional<double> total = valorTotal(itemDigitado()))
+        ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(*total);
     return true;
 }
 
 bool TfrmExecucaoMunicipal::DBEdit7Exit()
 {
-    return entregaTexto(DBEdit7, QStringLiteral("Data inválida."));
+    return DBEdit7->commitText();
 }
 
 bool TfrmExecucaoMunicipal::DBEdit4Exit()
@@ -484,15 +481,106 @@ bool TfrmExecucaoMunicipal::eventFilter(QObject *watched, QEvent *event)
     return TfrmModeloPage::eventFilter(watched, event);
 }
 
+// The row is stored with the look at its month in one transaction.
 bool TfrmExecucaoMunicipal::armazena(Dataset &ds)
 {
     try {
-        ds.post();
-        return true;
+        const Recusa r
+            = gravaNoMesAberto(DMPrincipal->IBDatabaseGeral, chave(), [&ds] { ds.post(); });
+        if (r.aceita())
+            return true;
+        Mensagem::informa(r.mensagem);
     } catch (const DbError &e) {
         Mensagem::informa(e.isUniqueViolation() ? QStringLiteral("Registro Existente")
-                                                : msgGravacao);
+                                                : dbErrorText(e));
     }
+    return false;
+}
+
+bool TfrmExecucaoMunicipal::recusa(const Recusa &r)
+{
+    if (r.aceita())
+        return false;
+    Mensagem::informa(r.mensagem);
+    if (QWidget *caixa = caixaDe(r.campo))
+        caixa->setFocus();
+    return true;
+}
+
+QWidget *TfrmExecucaoMunicipal::caixaDe(Campo campo) const
+{
+    switch (campo) {
+    case Campo::Medicamento:
+        return DBLookupComboBox2;
+    case Campo::Quantidade:
+        return DBEdit2;
+    case Campo::ValorUnitario:
+        return DBEdit1;
+    case Campo::TipoDocumento:
+        return DBTipoDocumento;
+    case Campo::TipoFavorecido:
+        return DBTipoFavorecido;
+    case Campo::Valor:
+        return DBEdit6;
+    case Campo::Favorecido:
+        return DBEdit4;
+    case Campo::Documento:
+        return DBEdit5;
+    case Campo::Nenhum:
+        break;
+    }
+    return nullptr;
+}
+
+ItemExecucao TfrmExecucaoMunicipal::itemDigitado() const
+{
+    const Dataset &ds = Tb_Execucao_Fisica_Municipio;
+    return {ds.fieldByName(QStringLiteral("CO_SEQ_MEDICAMENTO"))->value(),
+            ds.fieldByName(QStringLiteral("QT_MEDICAMENTO"))->value(),
+            ds.fieldByName(QStringLiteral("VL_UNITARIO"))->value()};
+}
+
+Documento TfrmExecucaoMunicipal::documento(bool guardado) const
+{
+    const Dataset &ds = Tb_Fonte_comprovacao_Municipio;
+    auto valor = [&](const char *coluna) {
+        const Field *f = ds.fieldByName(QLatin1String(coluna));
+        return guardado ? f->oldValue() : f->value();
+    };
+    return {valor("ST_TIPO_DOC").toString(), valor("ST_TIPO_FAVORECIDO"),
+            valor("NU_FAVORECIDO").toString(), valor("NR_NUMERO_DOC").toString(), valor("VL_DOC")};
+}
+
+// A new row nothing was typed into yet.
+bool TfrmExecucaoMunicipal::linhaIntocada(const Dataset &ds) const
+{
+    if (ds.state() != Dataset::Insert)
+        return false;
+    const QStringList digitaveis = &ds == &Tb_Execucao_Fisica_Municipio
+        ? QStringList {QStringLiteral("CO_SEQ_MEDICAMENTO"), QStringLiteral("QT_MEDICAMENTO"),
+                       QStringLiteral("VL_UNITARIO")}
+        : QStringList {QStringLiteral("ST_TIPO_DOC"), QStringLiteral("NU_FAVORECIDO"),
+                       QStringLiteral("NR_NUMERO_DOC"), QStringLiteral("VL_DOC"),
+                       QStringLiteral("DT_DOC")};
+    for (const QString &coluna : digitaveis)
+        if (!ds.fieldByName(coluna)->isNull())
+            return false;
+    return true;
+}
+
+// Before another action starts: a new row still empty goes quietly, a row with typing in it
+// must be confirmed or cancelled first, so that nothing typed is lost or stored unchecked.
+bool TfrmExecucaoMunicipal::semLinhaPendente()
+{
+    Dataset *ds = paginaDeItens(m_paginaAtual) ? dataset() : nullptr;
+    if (!ds || !ds->isEditing())
+        return true;
+    if (linhaIntocada(*ds)) {
+        ds->cancel();
+        toolbarNavegando();
+        return true;
+    }
+    Mensagem::informa(msgLinhaPendente);
     return false;
 }
 
@@ -520,20 +608,8 @@ void TfrmExecucaoMunicipal::gravaExecucaoFisica()
         DBEdit1->setFocus();
     else if (foco == DBEdit1 && DBEdit1Exit(DBEdit1))
         DBEdit2->setFocus();
-    if (ValorInvalido)
+    if (ValorInvalido || recusa(verificaItem(itemDigitado())))
         return;
-    const Field *unitario = ds.fieldByName(QStringLiteral("VL_UNITARIO"));
-    if (unitario->isNull() || unitario->asFloat() <= 0) {
-        Mensagem::informa(QStringLiteral("informe o Valor Unitário"));
-        DBEdit1->setFocus();
-        return;
-    }
-    const Field *quantidade = ds.fieldByName(QStringLiteral("QT_MEDICAMENTO"));
-    if (quantidade->isNull() || quantidade->asInteger() <= 0) {
-        Mensagem::informa(QStringLiteral("informe a Quantidade"));
-        DBEdit2->setFocus();
-        return;
-    }
     preencheChave(ds);
     if (!armazena(ds))
         return;
@@ -557,60 +633,25 @@ void TfrmExecucaoMunicipal::gravaFonteComprovacao()
         if (DBEdit1Exit(DBEdit6))
             DBEdit7->setFocus();
     } else if (foco == DBEdit7) {
-        if (!QDate::fromString(DBEdit7->text().trimmed(), QStringLiteral("d/M/yyyy")).isValid()) {
+        if (!Valores::leData(DBEdit7->text()).data.isValid()) {
             Mensagem::informa(QStringLiteral("Data Inválida"));
             DBEdit7->setFocus();
             return;
         }
         DBEdit7Exit();
     }
-    if (ValorInvalido)
+    if (ValorInvalido || recusa(verificaDocumento(documento(false))))
         return;
-
-    const QString tipoDoc = ds.fieldByName(QStringLiteral("ST_TIPO_DOC"))->asString();
-    Field *tipoFavorecido = ds.fieldByName(QStringLiteral("ST_TIPO_FAVORECIDO"));
-    const QString favorecido = ds.fieldByName(QStringLiteral("NU_FAVORECIDO"))->asString();
-    const Field *valorDoc = ds.fieldByName(QStringLiteral("VL_DOC"));
-    auto recusa = [](const QString &texto, QWidget *foco) {
-        Mensagem::informa(texto);
-        foco->setFocus();
-    };
-    if (tipoDoc.isEmpty())
-        return recusa(QStringLiteral("Informe o Tipo do Documento !!"), DBTipoDocumento);
-    if (tipoDoc != QLatin1String("D") && tipoFavorecido->isNull())
-        return recusa(QStringLiteral("Informe o Tipo do Favorecido !!"), DBTipoFavorecido);
-    if (tipoDoc == QLatin1String("G") && tipoFavorecido->asString() != QLatin1String("5"))
-        return recusa(QStringLiteral("Tipo Favorecido só pode ser SES"), DBTipoFavorecido);
-    if (valorDoc->isNull() || valorDoc->asFloat() <= 0)
-        return recusa(QStringLiteral("informe o Valor"), DBEdit6);
-    if (favorecido == zeros)
-        return recusa(QStringLiteral("identificação Inválida"), DBEdit4);
-    CheckDoc1->setInput(favorecido);
-    if (!CheckDoc1->result())
-        return recusa(QStringLiteral("Identificação Inválida !!"), DBEdit4);
     if (QApplication::focusWidget() == DBEdit7) {
         if (!DBEdit7Exit())
             return;
         DBEdit4->setFocus();
     }
-
     const bool novo = ds.state() == Dataset::Insert;
-    const Field *documento = ds.fieldByName(QStringLiteral("NR_NUMERO_DOC"));
-    const Field *numeroFavorecido = ds.fieldByName(QStringLiteral("NU_FAVORECIDO"));
-    const bool documentoMudou = novo || documento->oldValue() != documento->value()
-        || numeroFavorecido->oldValue() != numeroFavorecido->value();
-    // The chosen entry's position plus 1, which is its code; "0" without a choice.
-    const QString tipoEscolhido
-        = tipoFavorecido->isNull() ? QStringLiteral("0") : tipoFavorecido->asString();
-    bool numerico = false;
-    const int tipoGuardado = tipoFavorecido->oldValue().toString().toInt(&numerico);
-    const bool tipoMudou = novo || (numerico && tipoGuardado != tipoEscolhido.toInt());
-    Database &db = DMPrincipal->IBDatabaseGeral;
-    if (documentoMudou && documentoJaLancado(db, documento->asString(), favorecido))
-        return recusa(QStringLiteral("Documento já lançado para este favorecido"), DBEdit5);
-    if (tipoMudou && favorecidoComOutroTipo(db, favorecido, tipoEscolhido))
-        return recusa(QStringLiteral("Favorecido já lançado com outro tipo"), DBEdit4);
-
+    const std::optional<Documento> guardado
+        = novo ? std::nullopt : std::optional<Documento>(documento(true));
+    if (recusa(verificaDocumento(DMPrincipal->IBDatabaseGeral, documento(false), guardado)))
+        return;
     if (novo)
         preencheChave(ds);
     if (armazena(ds))
@@ -628,11 +669,24 @@ void TfrmExecucaoMunicipal::BbtInserirClick()
         iniciaIdentificacao();
 }
 
+// F3 changes the item row shown, also while the empty row that follows a save waits; the
+// identification and movement have no row to change.
 void TfrmExecucaoMunicipal::BbtEditarClick()
 {
-    // F3 changes the item row shown; the identification and movement have no row to change.
-    if (paginaDeItens(m_paginaAtual) && dataset() && dataset()->isActive() && !dataset()->isEmpty())
-        dataset()->edit();
+    if (!paginaDeItens(m_paginaAtual) || !dataset() || !dataset()->isActive()
+        || dataset()->state() == Dataset::Edit || !semLinhaPendente() || dataset()->isEmpty())
+        return;
+    dataset()->edit();
+}
+
+// F3 changes a row or does nothing: the item pages have no search of their own.
+bool TfrmExecucaoMunicipal::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F3 || event->modifiers() != Qt::NoModifier)
+        return TfrmModeloPage::FormKeyDown(event);
+    if (BbtEditar->isEnabled())
+        BbtEditar->click();
+    return true;
 }
 
 void TfrmExecucaoMunicipal::BbtPesquisarClick()
@@ -657,6 +711,8 @@ void TfrmExecucaoMunicipal::BbtGravarClick()
             CBMes->setFocus();
             return;
         }
+        if (!entregaTextos())
+            return;
         if (gastosExcedemTotal()) {
             EdtRecGastos->setFocus();
             return;
@@ -705,6 +761,8 @@ void TfrmExecucaoMunicipal::BbtExcluirClick()
 
 void TfrmExecucaoMunicipal::ToolButton1Click()
 {
+    if (!semLinhaPendente() || !entregaTextos())
+        return;
     if (CBMes->currentText().isEmpty()) {
         Mensagem::informa(QStringLiteral("Informe o mes"));
         CBMes->setFocus();

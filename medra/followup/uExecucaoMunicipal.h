@@ -1,9 +1,7 @@
 #pragma once
 
-#include "CheckDoc.h"
+#include "RegrasItens.h"
 #include "uAcompanhamento.h"
-
-#include <QHash>
 
 // The monthly follow-up of the installation's municipality (or of the state, when the
 // installation's municipality is 0): the month identification, the financial movement, the
@@ -15,7 +13,6 @@ public:
     explicit TfrmExecucaoMunicipal(QWidget *parent = nullptr);
 
     QToolButton *ToolButton1;
-    TCheckDoc *CheckDoc1;
 
     bool SaldoInicialPendente = false;
     double SaldoCalculado = 0;
@@ -36,6 +33,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool FormKeyDown(QKeyEvent *event) override;
     void pgEdicaoChange(int pagina) override;
     Movimento::TotaisExecucao totaisDaExecucao() override;
 
@@ -50,7 +48,8 @@ private:
     bool gravaAntesDosItens();
     void preparaExecucaoFisica();
     void preparaFonteComprovacao();
-    void EdtSaldoAnteriorChange(QDoubleSpinBox *box);
+    void EdtSaldoAnteriorChange();
+    void recusaNegativo(TCurrencyEdit *box, double antes);
     bool gastosExcedemTotal();
     void toolbarNavegando();
 
@@ -58,6 +57,13 @@ private:
     void gravaExecucaoFisica();
     void gravaFonteComprovacao();
     bool armazena(Dataset &ds);
+    // Shows a refusal and moves the focus to its box; false when there is none.
+    bool recusa(const Movimento::Recusa &r);
+    QWidget *caixaDe(Movimento::Campo campo) const;
+    Movimento::ItemExecucao itemDigitado() const;
+    Movimento::Documento documento(bool guardado) const;
+    bool linhaIntocada(const Dataset &ds) const;
+    bool semLinhaPendente();
     void depoisDeGravar(Dataset &ds);
     void estadoDosItens(Dataset &ds);
     bool DBEdit1Exit(TDBEdit *edit);
@@ -66,5 +72,4 @@ private:
     void DBTipoDocumentoChange();
 
     bool m_semPactuacao = false;
-    QHash<QDoubleSpinBox *, double> m_anterior;
 };

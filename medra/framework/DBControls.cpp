@@ -2,12 +2,14 @@
 
 #include "Mensagem.h"
 #include "data/Dataset.h"
+#include "data/Valores.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) { }
 
@@ -88,8 +90,14 @@ void TDBEdit::load()
     m_pending = false;
     if (f && f->type() == FieldType::String && f->size() > 0)
         setMaxLength(f->size());
+    // Dates are typed into the mask: the slashes are there already.
+    const QString mask
+        = f && f->type() == FieldType::Date ? QStringLiteral("99/99/9999;_") : QString();
+    if (inputMask() != mask)
+        setInputMask(mask);
     setText(hasRecord(f) ? f->displayText() : QString());
     setCursorPosition(0);
+    updateGeometry();
 }
 
 void TDBEdit::store(const QString &text)
@@ -104,10 +112,13 @@ bool TDBEdit::commitText()
 {
     if (!m_pending)
         return true;
-    const FieldType type = field()->type();
-    Mensagem::erro(type == FieldType::Date || type == FieldType::DateTime
-                       ? QStringLiteral("Data inválida.")
-                       : QStringLiteral("Valor inválido."));
+    const Field *f = field();
+    QString erro = QStringLiteral("Valor inválido.");
+    if (f->type() == FieldType::Date || f->type() == FieldType::DateTime)
+        erro = QStringLiteral("Data inválida.");
+    else if (f->type() == FieldType::Float)
+        Valores::leValor(text(), f->decimals(), &erro);
+    Mensagem::erro(erro);
     setFocus();
     return false;
 }
@@ -115,6 +126,14 @@ bool TDBEdit::commitText()
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
     const Field *f = field();
+    if (f && f->type() == FieldType::Float && (event->modifiers() & Qt::KeypadModifier)
+        && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma)) {
+        if (!isReadOnly()) {
+            insert(QStringLiteral(","));
+            store(text());
+        }
+        return;
+    }
     const QString typed = event->text();
     if (f && !isReadOnly() && typed.size() == 1 && typed[0].unicode() >= 32
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -130,7 +149,13 @@ QSize TDBEdit::sizeHint() const
     QSize size = QLineEdit::sizeHint();
     if (const Field *f = field()) {
         const int characters = qBound(4, f->displayWidth(), 60);
-        size.setWidth(fontMetrics().averageCharWidth() * (characters + 2) + 8);
+        // A long text shown at opening is not cut either.
+        const int shown
+            = fontMetrics().horizontalAdvance(text()) + 2 * fontMetrics().averageCharWidth();
+        const int widest
+            = fontMetrics().averageCharWidth() * (qMin(f->displayWidth(), 100) + 2) + 8;
+        size.setWidth(
+            qMax(fontMetrics().averageCharWidth() * (characters + 2) + 8, qMin(shown, widest)));
     }
     return size;
 }
@@ -148,11 +173,19 @@ TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
     });
 }
 
+void TDBComboBox::aceitaAno()
+{
+    static const QRegularExpression ano(QStringLiteral("[0-9]{0,4}"));
+    setValidator(new QRegularExpressionValidator(ano, this));
+}
+
 void TDBComboBox::load()
 {
     const Field *f = field();
     if (f)
         setMinimumContentsLength(qBound(4, f->displayWidth(), 40));
+    if (f && lineEdit() && f->type() == FieldType::String && f->size() > 0)
+        lineEdit()->setMaxLength(f->size());
     const QString text = hasRecord(f) ? f->displayText() : QString();
     const QSignalBlocker blocker(this);
     const int index = findText(text);
@@ -271,8 +304,9 @@ void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
     }
     if (Field *f = field(); f && m_link.isEditing())
         m_link.write([&] { f->clear(); });
-    else if (m_link.dataField().isEmpty())
-        setCurrentIndex(-1);
+    else if (!m_link.dataField().isEmpty())
+        return;
+    setCurrentIndex(-1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,6 +91,8 @@ class TDBComboBox : public QComboBox, public DataAware {
 
 public:
     explicit TDBComboBox(QWidget *parent = nullptr);
+    // A typed year: four digits at most, nothing else.
+    void aceitaAno();
 
 private:
     void load();

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) { }
 
@@ -233,6 +234,12 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
 {
     QTableView::currentChanged(current, previous);
     Dataset *ds = m_model->dataset();
-    if (!m_following && current.isValid() && ds && ds->recNo() != current.row())
-        ds->moveTo(current.row());
+    if (m_following || !current.isValid() || !ds || ds->recNo() == current.row())
+        return;
+    const int row = current.row();
+    if (ds->isEditing() && !(podeSairDoRegistro && podeSairDoRegistro())) {
+        QTimer::singleShot(0, this, [this] { followRecord(); });
+        return;
+    }
+    ds->moveTo(row);
 }

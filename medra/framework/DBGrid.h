@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 class DataSource;
 class Dataset;
 class Field;
@@ -49,6 +51,10 @@ public:
     Field *selectedField() const;
     void resetColumns();
     QSize minimumSizeHint() const override;
+
+    // Asked before a click moves off a record in editing, which moving would store
+    // unchecked; false keeps the record. Without it the record in editing stays put.
+    std::function<bool()> podeSairDoRegistro;
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

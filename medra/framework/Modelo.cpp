@@ -1,14 +1,15 @@
 #include "Modelo.h"
 
+#include "CurrencyEdit.h"
 #include "DBControls.h"
 #include "FormAtivo.h"
 #include "Mensagem.h"
+#include "data/DbErrorText.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,13 @@ namespace {
 
 const QString dicaPesquisa = QStringLiteral("Pressione F8 p/ pesquisar pela coluna selecionada");
 
+bool isDataAware(const QWidget *widget)
+{
+    return dynamic_cast<const DataAware *>(widget) != nullptr;
+}
+
+} // namespace
+
 // clWindow for an unlocked control, clBtnFace for a locked one.
 void pinta(QWidget *widget, bool unlock)
 {
@@ -33,16 +41,10 @@ void pinta(QWidget *widget, bool unlock)
     widget->setPalette(palette);
 }
 
-bool isDataAware(const QWidget *widget)
-{
-    return dynamic_cast<const DataAware *>(widget) != nullptr;
-}
-
-} // namespace
-
 bool isPlainEdit(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) && !isDataAware(widget)
+        && !qobject_cast<const TCurrencyEdit *>(widget)
         && !qobject_cast<QComboBox *>(widget->parentWidget())
         && !qobject_cast<QAbstractSpinBox *>(widget->parentWidget());
 }
@@ -87,7 +89,10 @@ QToolButton *TfrmModeloEdicao::botao(const QString &name, const QString &text, c
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumHeight(36);
-    ToolBar1->layout()->addWidget(button);
+    // Before the stretch that ends the bar, once there is one.
+    auto *bar = static_cast<QBoxLayout *>(ToolBar1->layout());
+    const bool stretch = bar->count() > 0 && bar->itemAt(bar->count() - 1)->spacerItem();
+    bar->insertWidget(stretch ? bar->count() - 1 : bar->count(), button);
     return button;
 }
 
@@ -207,7 +212,7 @@ void TfrmModeloEdicao::executa(const std::function<void()> &handler)
     try {
         handler();
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     } catch (const std::exception &e) {
         Mensagem::falha(QString::fromStdString(e.what()));
     }
@@ -320,7 +325,7 @@ void TfrmModeloEdicao::EscondeComponentes(bool unlock)
     for (QWidget *w : formAtivo()->findChildren<QWidget *>()) {
         if (isPlainEdit(w)) {
             static_cast<QLineEdit *>(w)->clear();
-        } else if (auto *currency = qobject_cast<QDoubleSpinBox *>(w)) {
+        } else if (auto *currency = qobject_cast<TCurrencyEdit *>(w)) {
             currency->setValue(0);
         } else if (qobject_cast<TDBRadioGroup *>(w)) {
             w->setEnabled(unlock);
@@ -417,7 +422,7 @@ bool TfrmModeloEdicao::grava()
         if (e.isUniqueViolation())
             Mensagem::informa(QStringLiteral("Registro Existente"));
         else
-            Mensagem::falha(e.message());
+            Mensagem::falha(dbErrorText(e));
     } catch (const std::exception &) {
         Mensagem::informa(QStringLiteral("Problema na Gravação !! ... operação cancelada"));
     }
@@ -427,9 +432,12 @@ bool TfrmModeloEdicao::grava()
 // Typed text that a control has not handed to its field yet.
 bool TfrmModeloEdicao::entregaTextos()
 {
-    for (QWidget *w : pnlEdicao->findChildren<QWidget *>())
+    for (QWidget *w : pnlEdicao->findChildren<QWidget *>()) {
         if (auto *control = dynamic_cast<DataAware *>(w); control && !control->commitText())
             return false;
+        if (auto *currency = qobject_cast<TCurrencyEdit *>(w); currency && !currency->commitText())
+            return false;
+    }
     return true;
 }
 

@@ -90,21 +90,27 @@ protected:
     bool emPesquisa() const;
     // Runs a handler; an error it lets through is reported and the window goes on.
     void executa(const std::function<void()> &handler);
+    // Typed text that a control has not handed on yet; false once a box refused its text.
+    bool entregaTextos();
 
-private:
+    // A button of the tool bar's look, added at its end.
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,
                        QStyle::StandardPixmap icon);
+
+private:
     QFrame *separador();
     void criaToolBar();
     void igualaBotoes();
     void criaAreaEdicao();
     void mostraCamposOcultos(bool visible);
-    bool entregaTextos();
     bool grava();
     void liga(QToolButton *button, void (TfrmModeloEdicao::*handler)());
 
     bool m_dimensionado = false;
 };
+
+// The colour of an unlocked (clWindow) or a locked (clBtnFace) input control.
+void pinta(QWidget *widget, bool unlock);
 
 // Whether a widget is a plain input: a one-line edit that is neither data-aware nor the
 // edit line of a combo or spin box.

@@ -1,10 +1,10 @@
 #include "uModeloPage.h"
 
+#include "CurrencyEdit.h"
 #include "DBControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,7 +117,7 @@ void TfrmModeloPage::limpaEntradas()
             memo->clear();
         else if (auto *text = qobject_cast<QTextEdit *>(w))
             text->clear();
-        else if (auto *currency = qobject_cast<QDoubleSpinBox *>(w))
+        else if (auto *currency = qobject_cast<TCurrencyEdit *>(w))
             currency->setValue(0);
     }
 }

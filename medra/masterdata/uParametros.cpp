@@ -1,5 +1,6 @@
 #include "uParametros.h"
 
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
@@ -93,7 +94,7 @@ void TfrmParametros::criaPaginaVersao()
         try {
             DBBoxEstadoClick();
         } catch (const DbError &e) {
-            Mensagem::falha(e.message());
+            Mensagem::falha(dbErrorText(e));
         }
     });
 
@@ -157,19 +158,21 @@ void TfrmParametros::BbtGravarClick()
             Mensagem::informa(QStringLiteral("Informe o Ano de Competência"));
             return;
         }
-        if (DBBoxMunicipio->currentIndex() < 0)
-            dataset()->fieldByName(QStringLiteral("CO_CIDADE"))->setValue(0);
+        // No municipality makes a state installation: never a row without one.
+        Field *cidade = dataset()->fieldByName(QStringLiteral("CO_CIDADE"));
+        if (DBBoxMunicipio->currentIndex() < 0 || cidade->isNull())
+            cidade->setValue(0);
     }
     TfrmModeloEdicao::BbtGravarClick();
 }
 
-// A state chosen is written at once, so that the municipality list can follow it.
+// The municipality list follows the state chosen; a municipality of the state before goes.
+// Nothing is written until Confirmar, so Cancelar leaves the stored row as it was.
 void TfrmParametros::DBBoxEstadoClick()
 {
     Dataset &row = *dataset();
     if (!row.isEditing())
         return;
-    row.post();
-    row.edit();
+    row.fieldByName(QStringLiteral("CO_CIDADE"))->clear();
     releMunicipios();
 }

@@ -6,7 +6,11 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
-Report::Report() : m_font(QStringLiteral("Arial"), 10) { }
+Report::Report() : m_font(QStringLiteral("Arial"), 10)
+{
+    // No ligatures: a PDF's text must read back, and be found, as it was written ("fi").
+    m_font.setStyleStrategy(QFont::PreferNoShaping);
+}
 
 QPageLayout Report::pageLayout() const
 {

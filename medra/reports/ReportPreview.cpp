@@ -2,10 +2,15 @@
 
 #include "Report.h"
 #include "URelModelo.h"
+#include "data/Config.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QToolBar>
 
 ReportPreview::ReportPreview(Report &report, QWidget *parent)
@@ -20,6 +25,11 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
         toolBar->addSeparator();
         toolBar->addAction(QStringLiteral("Salvar como PDF"), this, &ReportPreview::saveAsPdf);
     }
+    // Large enough to read a page: most of the screen, the page as wide as the view.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m_dialog->resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
+    if (auto *view = m_dialog->findChild<QPrintPreviewWidget *>())
+        view->fitToWidth();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -36,9 +46,17 @@ void ReportPreview::paint(QPrinter *printer)
 
 void ReportPreview::saveAsPdf()
 {
+    // Reports are kept beside the exported files; an unreadable settings file leaves the
+    // choice to the dialog.
+    QDir directory;
+    try {
+        directory.setPath(Config::load().exportDirectory);
+    } catch (const ConfigError &) {
+    }
     const QString path = QFileDialog::getSaveFileName(
         m_dialog.get(), QStringLiteral("Salvar como PDF"),
-        m_report.title() + QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+        directory.filePath(m_report.title() + QStringLiteral(".pdf")),
+        QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!m_report.printToPdf(path))

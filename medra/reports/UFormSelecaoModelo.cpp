@@ -95,20 +95,28 @@ void TFormSelecaoModelo::criaCampos()
     ComboFim->setObjectName(QStringLiteral("ComboFim"));
     ComboFim->addItems(NomesDosMeses());
 
-    auto *campos = new QFormLayout;
-    campos->setContentsMargins(12, 8, 12, 8);
-    campos->addRow(QStringLiteral("Estado"), DBLookUpEstado);
-    campos->addRow(QStringLiteral("Município"), DBLookupMunicipio);
+    m_campos = new QFormLayout;
+    m_campos->setContentsMargins(12, 8, 12, 8);
+    m_campos->addRow(QStringLiteral("Estado"), DBLookUpEstado);
+    m_campos->addRow(QStringLiteral("Município"), DBLookupMunicipio);
     auto *periodo = new QGroupBox(QStringLiteral("Período"), this);
     auto *meses = new QHBoxLayout(periodo);
     meses->addWidget(ComboInicio);
     meses->addWidget(new QLabel(QStringLiteral("à"), periodo));
     meses->addWidget(ComboFim);
-    campos->addRow(periodo);
-    static_cast<QVBoxLayout *>(layout())->addLayout(campos);
+    m_campos->addRow(periodo);
+    static_cast<QVBoxLayout *>(layout())->addLayout(m_campos);
     setTabOrder(DBLookUpEstado, DBLookupMunicipio);
     setTabOrder(DBLookupMunicipio, ComboInicio);
     setTabOrder(ComboInicio, ComboFim);
+    m_ultimoCampo = ComboFim;
+}
+
+void TFormSelecaoModelo::adicionaCampo(const QString &rotulo, QWidget *controle)
+{
+    m_campos->addRow(rotulo, controle);
+    setTabOrder(m_ultimoCampo, controle);
+    m_ultimoCampo = controle;
 }
 
 void TFormSelecaoModelo::showEvent(QShowEvent *event)
@@ -201,7 +209,7 @@ SelecaoRelatorio TFormSelecaoModelo::selecao() const
     return s;
 }
 
-void TFormSelecaoModelo::visualiza(TFormRelModelo2 &relatorio)
+void TFormSelecaoModelo::visualiza(TFormRelModelo &relatorio)
 {
     relatorio.mostraSelecao(selecao());
     relatorio.Preview(this);

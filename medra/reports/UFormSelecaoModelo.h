@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QFormLayout;
 class QStatusBar;
 class QToolButton;
 class TDBLookupComboBox;
@@ -40,7 +41,7 @@ public:
     QVariant estado() const; // the chosen state's code; null when none
     QVariant municipio() const; // the chosen municipality's code; null when none
     QString textoMunicipio() const; // empty when none is chosen
-    SelecaoRelatorio selecao() const;
+    virtual SelecaoRelatorio selecao() const;
 
 public Q_SLOTS:
     virtual void FormShow();
@@ -54,9 +55,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // The common report step: the selection in the header, then the preview until it is
     // closed.
-    void visualiza(TFormRelModelo2 &relatorio);
+    void visualiza(TFormRelModelo &relatorio);
     // Runs a handler; an error it raises is shown with its own message.
     void executa(const std::function<void()> &handler);
+    // A control of a derived window, labelled, under the period and after it in the tab order.
+    void adicionaCampo(const QString &rotulo, QWidget *controle);
 
 private:
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,
@@ -66,6 +69,9 @@ private:
     bool FormKeyDown(QKeyEvent *event);
     void escolheEstado(const QVariant &uf);
     void escolheMunicipio(const QVariant &cidade);
+
+    QFormLayout *m_campos = nullptr;
+    QWidget *m_ultimoCampo = nullptr;
 };
 
 // The start-up instance.

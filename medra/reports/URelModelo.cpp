@@ -23,6 +23,14 @@ void TFormRelModelo::FormCreate()
     DMPrincipal->TB_Parametro_TOLVE.open();
 }
 
+void TFormRelModelo::mostraSelecao(const SelecaoRelatorio &) { }
+
+QString TFormRelModelo::linhaPeriodo(const SelecaoRelatorio &selecao)
+{
+    return QStringLiteral("Período : %1 à %2 de %3")
+        .arg(selecao.nomeMesInicio, selecao.nomeMesFim, DMPrincipal->anoCompetencia());
+}
+
 void TFormRelModelo::criaCabecalho()
 {
     const qreal largura = RelModelo.pageWidth();

@@ -7,6 +7,23 @@
 
 class QWidget;
 
+// What a report prints: chosen in a selection or query window, or given on the command line.
+struct SelecaoRelatorio {
+    QString uf;
+    int cidade = 0; // 0 when no municipality is chosen
+    QString nomeCidade; // empty when no municipality is chosen
+    int mesInicio = 1;
+    int mesFim = 12;
+    QString nomeMesInicio;
+    QString nomeMesFim;
+    QString nomeUf;
+    QString ano; // empty: the installation's year
+    int medicamento = 0; // 0 when no medicine is chosen
+    QString nomeMedicamento;
+    QString tipo; // the code of a chosen kind (of favoured party, of document)
+    QString nomeTipo; // its list entry
+};
+
 // The base of every printed report: the common page header (the three heading lines and the
 // system name from the parameter row, the report title, page number, date and time) over an
 // empty column header, detail and page footer. It is never shown itself; derived reports add
@@ -21,6 +38,10 @@ public:
     // The report in the preview window until the user closes it; false when it has no page.
     // Defined with the windows (ReportPreview.cpp), as Report::preview.
     bool Preview(QWidget *parent);
+    // The header lines that tell the selection; the base has none.
+    virtual void mostraSelecao(const SelecaoRelatorio &selecao);
+    // "Período : Março à Maio de 2002", the year from the parameter row.
+    static QString linhaPeriodo(const SelecaoRelatorio &selecao);
 
     Report RelModelo;
     ReportBand *TitleBand1;

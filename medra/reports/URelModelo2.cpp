@@ -39,9 +39,7 @@ TFormRelModelo2::TFormRelModelo2(QPageLayout::Orientation orientation, QObject *
 
 void TFormRelModelo2::mostraSelecao(const SelecaoRelatorio &selecao)
 {
-    QRPeriodo->setText(
-        QStringLiteral("Período : %1 à %2 de %3")
-            .arg(selecao.nomeMesInicio, selecao.nomeMesFim, DMPrincipal->anoCompetencia()));
+    QRPeriodo->setText(linhaPeriodo(selecao));
     // The municipality list still has a current row when none was chosen.
     if (selecao.nomeCidade.isEmpty())
         QRDBText11->setEnabled(false);

@@ -4,18 +4,6 @@
 
 #include <QStringList>
 
-// What a report of a state, a municipality and a range of months prints: chosen in a selection
-// window or given on the command line.
-struct SelecaoRelatorio {
-    QString uf;
-    int cidade = 0; // 0 when no municipality is chosen
-    QString nomeCidade; // empty when no municipality is chosen
-    int mesInicio = 1;
-    int mesFim = 12;
-    QString nomeMesInicio;
-    QString nomeMesFim;
-};
-
 // "Janeiro" to "Dezembro": a month's number is its position in this list plus one.
 const QStringList &NomesDosMeses();
 
@@ -31,7 +19,7 @@ public:
 
     // The selection in the header: the period line ("Período : Março à Maio de 2002", the
     // year from the parameter row), and no municipality's name when none was chosen.
-    void mostraSelecao(const SelecaoRelatorio &selecao);
+    void mostraSelecao(const SelecaoRelatorio &selecao) override;
 
     ReportElement *QRLabel6;
     ReportElement *QRDBText10;

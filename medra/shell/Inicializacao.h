@@ -12,3 +12,12 @@ class QWidget;
 
 // The report bases and the selection window that live hidden until the program ends.
 void criaJanelasDeRelatorio(QWidget *owner);
+
+class QCoreApplication;
+
+// Qt's own dialogs (print preview, file choice) in Brazilian Portuguese.
+void carregaTraducoes(QCoreApplication &app);
+
+// A request to end (SIGTERM, as at a desktop log-out) closes the main window as the user's
+// own ways to close it do.
+void terminaAoSinal(QWidget *principal);

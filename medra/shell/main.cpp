@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     MedraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MEDRA"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    carregaTraducoes(app);
     Config config;
     try {
         config = Config::load();
@@ -50,5 +51,6 @@ int main(int argc, char **argv)
     frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     frmPrincipal->showMaximized();
     criaJanelasDeRelatorio(frmPrincipal);
+    terminaAoSinal(frmPrincipal);
     return app.exec();
 }

@@ -1,19 +1,33 @@
 #include "uPrincipal.h"
 
+#include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
 #include "exchange/uControleEnvio.h"
+#include "followup/UGeraExcessaoMunicipal.h"
 #include "followup/uConsultaExecucaoMunicipal.h"
 #include "followup/uExecucaoMunicipal.h"
 #include "framework/FormAtivo.h"
 #include "framework/Mensagem.h"
+#include "masterdata/uElencoMinimo.h"
+#include "masterdata/uExcessaoEstadual.h"
+#include "masterdata/uExcessaoMunicipal.h"
 #include "masterdata/uFormasPactuacao.h"
+#include "masterdata/uIncentivoAnual.h"
+#include "masterdata/uMunicipiosPactuacao.h"
 #include "masterdata/uParametros.h"
 #include "masterdata/uRepasseMestre.h"
 #include "reports/UGraficoAplicacaoRecursos.h"
 #include "reports/UGraficoFonteComprovacao.h"
+#include "reports/USelAquisicaoDocumento.h"
+#include "reports/USelAquisicaoFavorecido.h"
+#include "reports/USelComparativo.h"
+#include "reports/USelCompraMedTotal.h"
+#include "reports/USelInadimplentes.h"
 #include "reports/USelRecAlocGastos.h"
+#include "reports/UconsultaElencoPactuado.h"
+#include "reports/uRecAnuaisPactuados.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,10 +235,25 @@ void TfrmPrincipal::FormCreate()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     connectWindow<TfrmFormasPactuacao>(QStringLiteral("FormasdePactuao1"));
     connectWindow<TfrmRepasseMestre>(QStringLiteral("Mestre1"));
+    connectWindow<TfrmMunicipioPactuacao>(QStringLiteral("Municpio1"));
+    connectWindow<TfrmExcessaoMunicipal>(QStringLiteral("ExcessoMunicipal1"));
+    connectWindow<TfrmExcessaoEstadual>(QStringLiteral("ExcessoEstadual1"));
+    connectWindow<TfrmIncentivoAnual>(QStringLiteral("Incentivo1"));
+    connectWindow<TfrmElencoMinimo>(QStringLiteral("ElencoMnimodeMedicamentos1"));
+    connectEntry(QStringLiteral("GeraExcessoMunicipal1"),
+                 &TfrmPrincipal::GeraExcessoMunicipal1Click);
     connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
     connectWindow<TFormSelRecAlocGastos>(QStringLiteral("RecursosAlocadosxRecursosGastos1"));
     connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
     connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
+    connectWindow<TfrmRecAnuaisPactuados>(QStringLiteral("RecursosAnuaisPactuados1"));
+    connectWindow<TFormSelInadimplentes>(QStringLiteral("MunicpiosInadimplentes1"));
+    connectWindow<TFormSelCompraMedTotal>(QStringLiteral("Estadual2"));
+    connectWindow<TFormSelMedElenco>(QStringLiteral("doElencoMnimo1"));
+    connectWindow<TFormSelComparativo>(QStringLiteral("Comparativo1"));
+    connectWindow<TFormSelAquisicaoFavorecido>(QStringLiteral("AquisioporFavorecido1"));
+    connectWindow<TFormSelAquisicaoDocumento>(QStringLiteral("Aquisiopordocumento1"));
+    connectEntry(QStringLiteral("ElencosPactuados1"), &TfrmPrincipal::ElencosPactuados1Click);
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
@@ -277,7 +306,7 @@ void TfrmPrincipal::abreComParametros(const std::function<void()> &abre)
         if (parametrosCadastrados())
             abre();
     } catch (const DbError &e) {
-        Mensagem::falha(e.message());
+        Mensagem::falha(dbErrorText(e));
     }
     DMPrincipal->TB_Parametro_TOLVE.close();
 }
@@ -287,9 +316,20 @@ void TfrmPrincipal::Municipal1Click()
     abreComParametros([this] { abreJanela<TfrmExecucaoMunicipal>(this); });
 }
 
+void TfrmPrincipal::ElencosPactuados1Click()
+{
+    abreComParametros([this] { abreJanela<TfrmConsultaElencoPactuado>(this); });
+}
+
 void TfrmPrincipal::ConsultaAcompanhamento1Click()
 {
     abreComParametros([this] { abreJanela<TfrmConsultaExecucaoMunicipal>(this); });
+}
+
+// The exceptions are written for the parameter row's year.
+void TfrmPrincipal::GeraExcessoMunicipal1Click()
+{
+    abreComParametros([this] { abreJanela<TFrmGeraExcessaoMunicipal>(this); });
 }
 
 template<class Window> void TfrmPrincipal::connectWindow(const QString &name)

@@ -35,6 +35,8 @@ private:
     bool parametrosCadastrados();
     void Municipal1Click();
     void ConsultaAcompanhamento1Click();
+    void GeraExcessoMunicipal1Click();
+    void ElencosPactuados1Click();
     void Parmetros1Click();
     void Importardados1Click();
     void Importadados1Click();

@@ -167,6 +167,53 @@ private Q_SLOTS:
         QCOMPARE(le(old), QByteArray("antigo"));
     }
 
+    // A text the files cannot hold names the month, the table, the row and the field.
+    void aTextOutsideTheCodePageIsNamed()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        municipio(db);
+        db.execute("update TB_FONTE_COMPROVACAO_MUNICIPIO set NR_NUMERO_DOC = 'Nº 1 → 2'");
+        try {
+            Exportacao(db).exporta(m_dir.filePath("seta"), {3});
+            QFAIL("exported");
+        } catch (const ExchangeError &e) {
+            QCOMPARE(e.message(),
+                     QString("O mês 3 não pode ser exportado: na tabela "
+                             "TB_FONTE_COMPROVACAO_MUNICIPIO, registro 1, campo NR_NUMERO_DOC: "
+                             "O caractere \"→\" (U+2192) não pode ser gravado no arquivo "
+                             "(código de página Windows-1252)."));
+        }
+    }
+
+    // The third of four renames fails: the two files already replaced get their old content
+    // back, the other two are untouched, no month is marked and no temporary file is left.
+    void aFailedRenamePutsTheEarlierFilesBack()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        municipio(db);
+        const QString dir = m_dir.filePath("renomeia");
+        QDir().mkpath(dir);
+        QStringList names;
+        for (const QString &kind : QStringList {"TB_MOVIMENTO", "TB_EXECUCAO_FISICA",
+                                                "TB_FONTE_COMPROVACAO", "TB_SALDO_INICIAL"}) {
+            names << "SP2001012345" + kind + ".TXT";
+            grava(dir + "/" + names.last(), "antigo " + kind.toLatin1());
+        }
+        // The older file cannot be moved aside: a directory with something in it has its name.
+        QDir().mkpath(dir + "/" + names[2] + ".old/x");
+        const QStringList before = todas(db);
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, Exportacao(db).exporta(dir, {3, 4}));
+        QCOMPARE(todas(db), before);
+        for (const QString &name : names)
+            QCOMPARE(le(dir + "/" + name), "antigo " + name.mid(12, name.size() - 16).toLatin1());
+        names.sort();
+        QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), names);
+    }
+
     void refusedExportsChangeNothing_data()
     {
         QTest::addColumn<QList<int>>("meses");

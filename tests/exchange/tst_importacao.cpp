@@ -284,6 +284,167 @@ private Q_SLOTS:
         QCOMPARE(todas(db), before);
     }
 
+    // What an export never writes, or what a state installation must not take in: each is
+    // refused with the file, row and reason, and the database stays as it was.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString mov = sp + "TB_MOVIMENTO.TXT";
+        const QString exe = sp + "TB_EXECUCAO_FISICA.TXT";
+        const QString fon = sp + "TB_FONTE_COMPROVACAO.TXT";
+        QTest::newRow("municipal installation")
+            << saoPaulo << mov
+            << arquivo(movimento,
+                       {replaced(movimentoDe("1", "2"), 13, ""),
+                        replaced(movimentoDe("2", "2"), 13, ""),
+                        replaced(movimentoDe("10", "2"), 13, "")})
+            << "só é feita numa instalação estadual";
+        const QStringList documento
+            = {"2001", "SP", "3550308", "3", "", "N", "1", "NF São José", "1", "", "1"};
+        QTest::newRow("UTF-8 text")
+            << 0 << fon
+            << fonte.join("\n").toLatin1() + "\r\n" + documento.join("\n").toUtf8() + "\r\n"
+            << "registro 1 (linha 19): o arquivo não está em Windows-1252 (\"NF São José\" é "
+               "texto UTF-8)";
+        QTest::newRow("open month")
+            << 0 << mov << arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("4", "1")})
+            << "registro 2 (linha 45): SITUACAO \"1\" não é de um mês fechado (2) ou enviado (3)";
+        QTest::newRow("unknown situation")
+            << 0 << mov << arquivo(movimento, {movimentoDe("3", "X")}) << "SITUACAO \"X\"";
+        QTest::newRow("infinite amount")
+            << 0 << mov << arquivo(movimento, {replaced(movimentoDe("3", "3"), 8, "1E999")})
+            << "VL_REC_GASTOS: \"1E999\" excede o maior valor aceito";
+        QTest::newRow("amount past the cents the reports hold")
+            << 0 << exe << arquivo(execucao, {replaced(itemDe("3", "1"), 8, "10000000000000")})
+            << "VL_TOTAL: \"10000000000000\" excede";
+        QTest::newRow("medicine missing from the list")
+            << 0 << exe << arquivo(execucao, {itemDe("3", "1"), itemDe("3", "32000")})
+            << "registro 2 (linha 30): o medicamento 32000 não está no elenco";
+        QTest::newRow("the same month twice")
+            << 0 << mov << arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("3", "2")})
+            << "registro 2 (linha 45): o mês 3 aparece duas vezes no arquivo";
+    }
+
+    void refusals()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", instalacao);
+        for (const QString &m : QStringList {"1", "2", "10"})
+            insere(db, "TB_MOVIMENTO_MUNICIPIO",
+                   with(mes(saoPaulo, m, "3"), {{"DT_ENVIO", QDate(2001, 12, 1)}}));
+        const QVariantMap key
+            = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
+        insere(db, "TB_EXECUCAO_FISICA_MUNICIPIO",
+               with(key, {{"NU_MES_COMPET", "3"}, {"CO_SEQ_MEDICAMENTO", 2}}));
+        insere(db, "TB_FONTE_COMPROVACAO_MUNICIPIO", with(key, {{"NU_MES_COMPET", "3"}}));
+        const QStringList before = todas(db);
+        const auto r = Importacao(db).importa(file(name, bytes));
+        QCOMPARE(r.situacao, Importacao::Resultado::Recusado);
+        QVERIFY2(r.motivo.contains(reason), qPrintable(r.motivo));
+        QCOMPARE(todas(db), before);
+    }
+
+    // A state installation's own follow-up carries municipality 0 and "000000" in its name.
+    void theStatesOwnFilesAreItsRows()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", 0);
+        const auto r = Importacao(db).importa(
+            file("SP2001000000TB_MOVIMENTO.TXT",
+                 arquivo(movimento, {replaced(movimentoDe("3", "3"), 2, "0")})));
+        QVERIFY2(r.situacao == Importacao::Resultado::Importado, qPrintable(r.texto()));
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "1", "CO_CIDADE, NU_MES_COMPET"),
+                 QStringList({"0|3"}));
+    }
+
+    // Good files around a bad one: the good ones are committed and told, in order, only after
+    // the commit; the bad one is rolled back to its savepoint alone.
+    void aRunKeepsTheGoodFilesAndRefusesTheBad()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const QStringList files
+            = {file("SP2001355030TB_EXECUCAO_FISICA.TXT",
+                    arquivo(execucao, {itemDe("3", "11"), itemDe("4", "12")})),
+               file("SP2001355030TB_FONTE_COMPROVACAO.TXT", "lixo"),
+               file("SP2001355030TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("3", "3")})),
+               file("SP2001355030TB_SALDO_INICIAL.TXT",
+                    arquivo(saldo,
+                            {{"2001", "SP", "3550308", "5", "1"},
+                             {"2001", "SP", "3550308", "x", "1"}}))};
+        const QStringList before = todas(db);
+        QStringList told;
+        QList<int> rowsWhenTold;
+        const auto results = Importacao(db).importa(files, {}, [&](const auto &r) {
+            told << r.arquivo + ":" + r.situacaoTexto();
+            // What is told as imported is in the database for every other connection.
+            Database other;
+            other.attach(tdb.settings());
+            rowsWhenTold << linhas(other, "TB_EXECUCAO_FISICA_MUNICIPIO", "1").size();
+        });
+        QCOMPARE(told,
+                 QStringList({"SP2001355030TB_EXECUCAO_FISICA.TXT:importado",
+                              "SP2001355030TB_FONTE_COMPROVACAO.TXT:recusado",
+                              "SP2001355030TB_MOVIMENTO.TXT:importado",
+                              "SP2001355030TB_SALDO_INICIAL.TXT:recusado"}));
+        QCOMPARE(rowsWhenTold.first(), 4); // months 3 and 4 replaced, month 6 kept
+        QCOMPARE(results.size(), 4);
+        QCOMPARE(Importacao::sumario(results),
+                 QString("2 arquivos importados (3 registros), 2 recusados"));
+        QVERIFY(results[3].motivo.startsWith("registro 2 (linha 15): VL_SALDO_MUNICIPIO"));
+        QCOMPARE(linhas(db, "TB_SALDO_INICIAL_MUNICIPIO", "1"),
+                 before.mid(before.indexOf("TB_SALDO_INICIAL_MUNICIPIO") + 1));
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET",
+                        "NU_MES_COMPET, SITUACAO"),
+                 QStringList({"3|2", "3|3", "4|2", "5|2"}));
+    }
+
+    // Stopping before a file keeps the files before it, committed, and reads no more.
+    void stoppingKeepsWhatWasImported()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const QStringList files
+            = {file(sp + "TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("7", "3")})),
+               file(sp + "TB_SALDO_INICIAL.TXT",
+                    arquivo(saldo, {{"2001", "SP", "3550308", "5", "1"}})),
+               file(sp + "TB_EXECUCAO_FISICA.TXT", arquivo(execucao, {itemDe("8", "1")}))};
+        QStringList started;
+        const auto results = Importacao(db).importa(files, [&](int i, int total, const QString &f) {
+            started << QString("%1/%2 %3").arg(i + 1).arg(total).arg(f);
+            return i < 2;
+        });
+        QCOMPARE(
+            started,
+            QStringList({"1/3 " + sp + "TB_MOVIMENTO.TXT", "2/3 " + sp + "TB_SALDO_INICIAL.TXT",
+                         "3/3 " + sp + "TB_EXECUCAO_FISICA.TXT"}));
+        QCOMPARE(results.size(), 2);
+        db.detach();
+        db.attach(tdb.settings());
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "CO_CIDADE, NU_MES_COMPET", "NU_MES_COMPET")
+                     .last(),
+                 QString("7"));
+        QCOMPARE(linhas(db, "TB_SALDO_INICIAL_MUNICIPIO", "1", "VL_SALDO_MUNICIPIO"),
+                 QStringList({"5"}));
+        QCOMPARE(linhas(db, "TB_EXECUCAO_FISICA_MUNICIPIO", "1", "NU_MES_COMPET").contains("8"),
+                 false);
+    }
+
     // The format writes null as an empty value, read back as 0 for amounts and an empty
     // text for texts: the rows here have neither.
     void roundTrip()
@@ -298,7 +459,7 @@ private Q_SLOTS:
                         {{"VL_SALDO_ANTERIOR", m.toDouble() / 4},
                          {"VL_ALOC_FEDERAL", 1e-9},
                          {"VL_ALOC_ESTADUAL", -0.01},
-                         {"VL_ALOC_MUNICIPAL", 1e15},
+                         {"VL_ALOC_MUNICIPAL", 1e12},
                          {"VL_REC_GASTOS", 123456789.125},
                          {"VL_TOT_OUTROS_PACTUADA", 0.0},
                          {"VL_ALOC_MED", 1.5},

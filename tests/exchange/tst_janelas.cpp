@@ -2,6 +2,7 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 
+#include "exchange/JanelaResultado.h"
 #include "exchange/UExportaDados.h"
 #include "exchange/UImportaDados.h"
 
@@ -9,7 +10,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace fixture;
@@ -22,6 +27,14 @@ QStringList itens(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
     return names;
+}
+
+// With MEDRA_CAPTURAS set to a directory, the window as it looks is saved there.
+void captura(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MEDRA_CAPTURAS");
+    if (!dir.isEmpty())
+        widget->grab().save(QDir(dir).filePath(name + ".png"));
 }
 
 void marca(QListWidget *list, const QString &name)
@@ -106,17 +119,105 @@ private Q_SLOTS:
         for (const QString &name : itens(window.CheckArquivos))
             marca(window.CheckArquivos, name);
         QTest::keyClick(&window, Qt::Key_F7);
-        QCOMPARE(messages.texts().size(), 1);
-        const QStringList lines = messages.texts().first().split('\n');
-        QCOMPARE(lines.mid(0, 3),
-                 QStringList({"Importação Concluída", "",
-                              "SP2001355030TB_MOVIMENTO.TXT: importado (1 registro)"}));
-        QVERIFY(lines[3].startsWith("SP2001355030TB_SALDO_INICIAL.TXT: recusado"));
-        QVERIFY(lines[4].startsWith("sp2001355030tb_saldo_inicial.txt: ignorado"));
+        QVERIFY(messages.texts().isEmpty());
+        auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
+        QVERIFY(resultado);
+        QTRY_VERIFY(resultado->isVisible());
+        QCOMPARE(resultado->windowTitle(), QString("Importação Concluída com arquivos recusados"));
+        QCOMPARE(resultado->LblSumario->text(),
+                 QString("Importação Concluída com arquivos recusados\n1 arquivo importado (1 "
+                         "registro), 1 recusado, 1 ignorado"));
+        QCOMPARE(resultado->ListaResultado->topLevelItemCount(), 3);
+        QCOMPARE(resultado->ListaResultado->topLevelItem(0)->text(1), QString("importado"));
+        QCOMPARE(resultado->ListaResultado->topLevelItem(1)->text(1), QString("recusado"));
+        QCOMPARE(resultado->ListaResultado->topLevelItem(2)->text(1), QString("ignorado"));
+        QTemporaryDir saved;
+        QVERIFY(resultado->salva(saved.filePath("resultado.txt")));
+        const QStringList text = QString::fromUtf8(le(saved.filePath("resultado.txt"))).split('\n');
+        QCOMPARE(text[3], QString("SP2001355030TB_MOVIMENTO.TXT\timportado\t1\t"));
+        QVERIFY(text[4].startsWith("SP2001355030TB_SALDO_INICIAL.TXT\trecusado\t0\to cabeçalho"));
         QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "1", "NU_MES_COMPET, VL_SALDO_ANTERIOR"),
                  QStringList({"3|1"}));
         QVERIFY(!window.BbtImporta->isEnabled());
         QCOMPARE(window.CheckArquivos->item(0)->checkState(), Qt::Unchecked);
+    }
+
+    // Six hundred files: ticked with one key press, imported under a progress dialog whose
+    // Cancelar stops the run between files, keeping what was imported.
+    void manyFilesAreTickedAtOnceAndTheRunCanBeCancelled()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", 0);
+        QTemporaryDir dir;
+        QStringList cidades;
+        {
+            Transaction tx(db, Transaction::ReadOnly);
+            Statement st(db,
+                         "select first 150 CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE "
+                         "where CO_UF = 'SP' order by 1");
+            st.execute(tx);
+            while (st.next()) {
+                const QString c = st.value(0).toString();
+                const QString prefixo = dir.filePath("SP2001" + st.value(1).toString());
+                grava(prefixo + "TB_MOVIMENTO.TXT",
+                      arquivo(
+                          movimento,
+                          {{"2001", "SP", c, "3", "1", "", "", "", "", "2", "", "", "", "", ""}}));
+                grava(prefixo + "TB_SALDO_INICIAL.TXT",
+                      arquivo(saldo, {{"2001", "SP", c, "100", "1"}}));
+                grava(prefixo + "TB_EXECUCAO_FISICA.TXT",
+                      arquivo(execucao, {{"2001", "SP", c, "3", "", "1", "2", "1,5", "3", "M"}}));
+                grava(prefixo + "TB_FONTE_COMPROVACAO.TXT",
+                      arquivo(fonte, {{"2001", "SP", c, "3", "", "N", "", "NF", "1", "", "3"}}));
+            }
+        }
+        MessageRecorder messages;
+        TFrmImportaDados window(db, dir.path());
+        window.show();
+        QCOMPARE(window.CheckArquivos->count(), 600);
+        auto *todos = window.findChild<QPushButton *>("BbtMarcaTodos");
+        QVERIFY(todos);
+        todos->setFocus();
+        QTest::keyClick(todos, Qt::Key_Space);
+        QVERIFY(window.BbtImporta->isEnabled());
+        for (int i = 0; i < window.CheckArquivos->count(); ++i)
+            QCOMPARE(window.CheckArquivos->item(i)->checkState(), Qt::Checked);
+        window.findChild<QPushButton *>("BbtDesmarcaTodos")->click();
+        QVERIFY(!window.BbtImporta->isEnabled());
+        todos->click();
+        captura(&window, "importa-600");
+
+        // Cancelar pressed while the run is under way.
+        int vistos = 0;
+        QTimer cancela;
+        connect(&cancela, &QTimer::timeout, &window, [&] {
+            auto *progresso = window.findChild<QProgressDialog *>("Progresso");
+            if (progresso && progresso->value() >= 100 && vistos++ == 0) {
+                progresso->show(); // it shows itself only after half a second
+                captura(progresso, "importa-progresso");
+                QTest::mouseClick(progresso->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+        });
+        cancela.start(0);
+        QTest::keyClick(&window, Qt::Key_F7);
+        cancela.stop();
+        auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
+        QVERIFY(resultado);
+        QCOMPARE(resultado->windowTitle(), QString("Importação Cancelada"));
+        QTRY_VERIFY(resultado->isVisible());
+        captura(resultado, "importa-resultado");
+        const int importados = resultado->ListaResultado->topLevelItemCount();
+        QVERIFY2(importados >= 100 && importados < 600, qPrintable(QString::number(importados)));
+        QVERIFY(resultado->LblSumario->text().contains(
+            QString("cancelada pelo usuário: %1 de 600 arquivos não foram lidos")
+                .arg(600 - importados)));
+        int linhasNoBanco = 0;
+        for (const auto &[table, order] : tabelas)
+            linhasNoBanco += linhas(db, table, order).size();
+        QCOMPARE(linhasNoBanco, importados);
+        QVERIFY(messages.texts().isEmpty());
     }
 };
 

@@ -1,9 +1,9 @@
 #include "FollowupFixture.h"
 
 #include "followup/uConsultaExecucaoMunicipal.h"
+#include "framework/CurrencyEdit.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>

@@ -1,13 +1,14 @@
 #include "FollowupFixture.h"
 
 #include "followup/uExecucaoMunicipal.h"
+#include "framework/CurrencyEdit.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -26,7 +27,7 @@ private:
     void digita(QWidget *box, const QString &text)
     {
         box->setFocus();
-        if (auto *spin = qobject_cast<QDoubleSpinBox *>(box))
+        if (auto *spin = qobject_cast<TCurrencyEdit *>(box))
             spin->selectAll();
         QTest::keyClicks(box, text);
     }
@@ -242,7 +243,9 @@ private Q_SLOTS:
         mesAberto();
         pagina(1);
         digita(w->EdtRecAlocEstadual, "5");
+        tecla(Qt::Key_Tab);
         digita(w->EdtRecAlocEstadual, "-3");
+        tecla(Qt::Key_Tab);
         QCOMPARE(m_messages->texts(), QStringList {"Valor Negativo não permitido"});
         QCOMPARE(w->EdtRecAlocEstadual->value(), 5.0);
         QCOMPARE(QApplication::focusWidget(), w->EdtRecAlocEstadual);
@@ -490,6 +493,198 @@ private Q_SLOTS:
                        "CO_CIDADE = 0")
                      .toDouble(),
                  10.0);
+    }
+
+    // A month that ended below zero hands its real balance on, without a warning.
+    void negativeBalanceIsCarried()
+    {
+        saldoInicial();
+        mes(1, "2");
+        db().execute("update TB_MOVIMENTO_MUNICIPIO set VL_REC_GASTOS = 1005");
+        abre();
+        QCOMPARE(w->CBMes->currentText(), QString("Fevereiro"));
+        QCOMPARE(w->EdtSaldoAnterior->value(), -5.0);
+        pagina(1);
+        QCOMPARE(w->EdtSaldoAnterior->text(), QString("-5,00"));
+        QVERIFY(m_messages->texts().isEmpty());
+        digita(w->EdtRecAlocFederal, "10");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(valor("select VL_SALDO_ANTERIOR from TB_MOVIMENTO_MUNICIPIO where "
+                       "NU_MES_COMPET = '2'")
+                     .toDouble(),
+                 -5.0);
+    }
+
+    // Amounts are typed, never stepped, and a full stop never changes their magnitude.
+    void amountsAreNotSteppedOrMisread()
+    {
+        mesAberto();
+        pagina(1);
+        digita(w->EdtRecAlocFederal, "15");
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(QPointF(5, 5), w->EdtRecAlocFederal->mapToGlobal(QPointF(5, 5)),
+                              QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w->EdtRecAlocFederal, &wheel);
+        }
+        tecla(Qt::Key_Up);
+        tecla(Qt::Key_PageUp);
+        tecla(Qt::Key_Tab);
+        QCOMPARE(w->EdtRecAlocFederal->value(), 15.0);
+        digita(w->EdtRecAlocEstadual, "1.5");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(), QStringList {"Valor inválido."});
+        QCOMPARE(QApplication::focusWidget(), w->EdtRecAlocEstadual);
+        QCOMPARE(valor("select count(*) from TB_MOVIMENTO_MUNICIPIO where VL_ALOC_ESTADUAL <> 0")
+                     .toInt(),
+                 0);
+    }
+
+    void unitPriceTyping_data()
+    {
+        QTest::addColumn<QString>("unitario");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("full stop") << "0.5"
+                                   << "Valor inválido." << 0;
+        QTest::newRow("exponent refused as typed") << "1e308"
+                                                   << "" << 1;
+        QTest::newRow("keypad decimal") << "KP"
+                                        << "" << 1;
+        QTest::newRow("over the maximum")
+            << "1000000000"
+            << "Valor inválido: o maior valor aceito é 999.999.999,99." << 0;
+    }
+
+    void unitPriceTyping()
+    {
+        QFETCH(QString, unitario);
+        QFETCH(QString, message);
+        QFETCH(int, linhas);
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "10");
+        if (unitario == "KP") {
+            w->DBEdit1->setFocus();
+            QTest::keyClick(w->DBEdit1, Qt::Key_0);
+            QTest::keyClick(w->DBEdit1, Qt::Key_Period, Qt::KeypadModifier);
+            QTest::keyClick(w->DBEdit1, Qt::Key_5);
+        } else {
+            digita(w->DBEdit1, unitario);
+        }
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        if (!message.isEmpty())
+            QCOMPARE(m_messages->texts().last(), message);
+        QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), linhas);
+        if (linhas == 1) {
+            // "1e308" loses its letter while typed: 1308 × 10; the keypad gives 0,5 × 10.
+            const double total
+                = valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble();
+            QCOMPARE(total, unitario == "KP" ? 5.0 : 13080.0);
+        }
+    }
+
+    void missingMedicineIsNamed()
+    {
+        mesAberto();
+        novaLinha(2);
+        digita(w->DBEdit2, "10");
+        digita(w->DBEdit1, "2");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts().last(), QString("Informe o Medicamento"));
+        QCOMPARE(QApplication::focusWidget(), w->DBLookupComboBox2);
+    }
+
+    // F3 edits the row shown every time, also after a save has started the next new row.
+    void f3EditsTheCurrentRowAfterASave()
+    {
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "10");
+        digita(w->DBEdit1, "2");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Insert);
+        tecla(Qt::Key_F3);
+        QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Edit);
+        QVERIFY(!w->findChild<QDialog *>("grs_dlg")
+                || !w->findChild<QDialog *>("grs_dlg")->isVisible());
+        QCOMPARE(w->DBEdit2->text(), QString("10"));
+        w->DBEdit2->setFocus();
+        w->DBEdit2->end(false);
+        QTest::keyClick(w->DBEdit2, Qt::Key_0);
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(valor("select QT_MEDICAMENTO from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 100);
+        QCOMPARE(valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(), 200.0);
+        QCOMPARE(m_messages->texts(),
+                 (QStringList {"Confirma a gravação do registro ?",
+                               "Confirma a gravação do registro ?"}));
+    }
+
+    // "Fecha Movimento" with a row half typed: the row stays, the window keeps working.
+    void closingWithAHalfTypedRow()
+    {
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "10");
+        digita(w->DBEdit1, "2");
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(
+            m_messages->texts(),
+            QStringList {"Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes."});
+        QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Insert);
+        QCOMPARE(w->DBEdit2->text(), QString("10"));
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 1);
+        // The empty row the save started is no obstacle.
+        m_messages->clear();
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(m_messages->texts().first(),
+                 QString("Total Movimentação Financeira diferente do Total Execução Física"));
+        QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Browse);
+        tecla(Qt::Key_F2);
+        QCOMPARE(w->Tb_Execucao_Fisica_Municipio.state(), Dataset::Insert);
+    }
+
+    // Another workstation closes the month while a row is typed here: the row is refused.
+    void monthClosedElsewhereRefusesItemSave()
+    {
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "10");
+        digita(w->DBEdit1, "2");
+        Database outra;
+        outra.attach(m_files->settings());
+        outra.execute("update TB_MOVIMENTO_MUNICIPIO set SITUACAO = '2'");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts().last(), QString("Movimento já está fechado/exportado"));
+        QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 0);
+        QVERIFY(w->Tb_Execucao_Fisica_Municipio.isEditing());
+    }
+
+    // The document date is typed into its mask, without slashes.
+    void documentDateHasAMask()
+    {
+        mesAberto();
+        novaLinha(3);
+        w->DBEdit7->setFocus();
+        QTest::keyClicks(w->DBEdit7, "15012003");
+        QCOMPARE(w->DBEdit7->text(), QString("15/01/2003"));
+        w->DBEdit5->setFocus();
+        QCOMPARE(w->Tb_Fonte_comprovacao_Municipio.findField("DT_DOC")->asDateTime().date(),
+                 QDate(2003, 1, 15));
+        QVERIFY(m_messages->texts().isEmpty());
     }
 };
 

@@ -98,6 +98,36 @@ private Q_SLOTS:
         tearDown();
     }
 
+    // A typed year takes four digits and nothing else: "20067" would overflow the column and
+    // "ab'd" would be stored as a year.
+    void yearBoxTakesFourDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("five digits") << "20067"
+                                     << "2006";
+        QTest::newRow("letters and a quote") << "ab'd"
+                                             << "";
+        QTest::newRow("a year") << "2004"
+                                << "2004";
+    }
+
+    void yearBoxTakesFourDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        JanelaTeste *w = abre(repasse(), {});
+        auto *ano = w->campo<TDBComboBox>("DBBoxAno", "Ano", "NU_ANO_COMPET");
+        ano->setEditable(true);
+        ano->aceitaAno();
+        ano->show();
+        tecla(Qt::Key_F2);
+        ano->setFocus();
+        QTest::keyClicks(ano, typed);
+        QCOMPARE(ano->currentText(), shown);
+        QCOMPARE(repasse().fieldByName("NU_ANO_COMPET")->asString(), shown);
+    }
+
     // Buttons Sair, Novo, Alterar, Apagar, Confirmar, Cancelar, Pesquisar.
     void stateTable_data()
     {

@@ -1,12 +1,12 @@
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
+#include "framework/CurrencyEdit.h"
 #include "framework/FormAtivo.h"
 #include "framework/uModeloPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -29,13 +29,13 @@ public:
         CbxSegunda = new QComboBox(segunda);
         CbxSegunda->setEditable(true);
         MemoSegunda = new QPlainTextEdit(segunda);
-        EdtValor = new QDoubleSpinBox(segunda);
+        EdtValor = new TCurrencyEdit(segunda);
     }
     QLineEdit *EdtPrincipal;
     QLineEdit *EdtSegunda;
     QComboBox *CbxSegunda;
     QPlainTextEdit *MemoSegunda;
-    QDoubleSpinBox *EdtValor;
+    TCurrencyEdit *EdtValor;
 };
 
 } // namespace

@@ -138,19 +138,45 @@ private Q_SLOTS:
         QCOMPARE(row().value(3), QVariant(2804805));
     }
 
-    void chosenStateIsWrittenAtOnceEvenIfCancelled()
+    // Cancelar after choosing another state leaves the stored row as it was before F3; the
+    // state change takes away the municipality of the state before.
+    void cancelAfterStateChangeKeepsStoredRow()
     {
-        writeRow("SE", 0);
+        pactua(2800308, "2001");
+        writeRow("SE", 2800308);
         TfrmParametros &w = open();
         key(Qt::Key_F3);
-        choose(w.DBBoxEstado, "BA");
-        QCOMPARE(row().value(2), QVariant("BA"));
+        QCOMPARE(w.DBBoxMunicipio->currentText(), QString("Aracaju"));
+        choose(w.DBBoxEstado, "AL");
+        QCOMPARE(w.DBBoxMunicipio->currentIndex(), -1);
+        QCOMPARE(w.DBBoxMunicipio->count(), 0);
+        QCOMPARE(row().value(2), QVariant("SE"));
         w.PageControl1->setCurrentWidget(w.TabSheet1);
         w.DBEdit3->setFocus();
         QTest::keyClicks(w.DBEdit3, " alterado");
         key(Qt::Key_F6);
-        QCOMPARE(row().value(2), QVariant("BA"));
-        QCOMPARE(row().value(4), QVariant("Cabeçalho"));
+        QCOMPARE(row(), (QVariantList {"MEDRA", "2001", "SE", 2800308, "Cabeçalho", 1}));
+        QCOMPARE(w.DBBoxEstado->currentText(), QString("SE"));
+        QCOMPARE(w.DBBoxMunicipio->currentText(), QString("Aracaju"));
+        QVERIFY(program.m_messages->texts().isEmpty());
+    }
+
+    // Delete on the municipality shows the emptied box, and the row saved holds 0 there.
+    void deleteOnMunicipalityEmptiesBoxAndStoresZero()
+    {
+        pactua(2800308, "2001");
+        writeRow("SE", 2800308);
+        TfrmParametros &w = open();
+        key(Qt::Key_F3);
+        w.DBBoxMunicipio->setFocus();
+        w.DBBoxMunicipio->showPopup();
+        QTest::keyClick(w.DBBoxMunicipio->view(), Qt::Key_Escape);
+        QTest::keyClick(w.DBBoxMunicipio, Qt::Key_Delete);
+        QCOMPARE(w.DBBoxMunicipio->currentIndex(), -1);
+        QCOMPARE(w.DBBoxMunicipio->currentText(), QString());
+        program.m_messages->answer({true});
+        key(Qt::Key_F5);
+        QCOMPARE(row().value(3), QVariant(0));
     }
 
     void novoWithExistingRowDoesNothing()

@@ -34,7 +34,15 @@ class TestRelModelo : public QObject {
 
     static SelecaoRelatorio selecao(int cidade, const QString &nomeCidade)
     {
-        return {"SE", cidade, nomeCidade, 3, 5, "Março", "Maio"};
+        SelecaoRelatorio s;
+        s.uf = "SE";
+        s.cidade = cidade;
+        s.nomeCidade = nomeCidade;
+        s.mesInicio = 3;
+        s.mesFim = 5;
+        s.nomeMesInicio = "Março";
+        s.nomeMesFim = "Maio";
+        return s;
     }
 
 private Q_SLOTS:

@@ -16,38 +16,19 @@ class TestRelRecAlocGastos : public QObject {
     std::unique_ptr<fixture::Banco> banco;
     QTemporaryDir dir;
 
-    // The state and municipality lists positioned as the selection window leaves them.
     SelecaoRelatorio seleciona(int cidade, int inicio, int fim)
     {
-        TDMPrincipal &dm = *banco->dm;
-        dm.TB_Unidade_Federacao.open();
-        dm.TB_Cidade.open();
-        dm.TB_Unidade_Federacao.locate("CO_UF", "SE");
-        SelecaoRelatorio s;
-        s.uf = "SE";
-        if (cidade && dm.TB_Cidade.locate("CO_SEQ_CIDADE", cidade)) {
-            s.cidade = cidade;
-            s.nomeCidade = dm.TB_Cidade.fieldByName("NO_CIDADE")->asString();
-        }
-        s.mesInicio = inicio;
-        s.mesFim = fim;
-        s.nomeMesInicio = NomesDosMeses().at(inicio - 1);
-        s.nomeMesFim = NomesDosMeses().at(fim - 1);
-        return s;
+        return fixture::selecao(cidade, inicio, fim);
     }
 
     // The report's pages as text; none when it printed nothing.
     QStringList imprime(const SelecaoRelatorio &s, QString *pdf = nullptr)
     {
         TFormRelRecAlocGastos rel(s);
-        rel.mostraSelecao(s);
-        rel.RelModelo.setTimestamp(QDateTime(QDate(2002, 6, 3), QTime(9, 15, 42)));
         const QString path = dir.filePath(QString("%1.pdf").arg(QTest::currentDataTag()));
         if (pdf)
             *pdf = path;
-        if (!rel.RelModelo.printToPdf(path))
-            return {};
-        return fixture::paginas(path);
+        return fixture::imprime(rel, s, path);
     }
 
     // The detail lines: a month number followed by the seven amounts.

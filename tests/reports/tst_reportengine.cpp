@@ -3,12 +3,14 @@
 #include "reports/ReportMemoryDataSource.h"
 #include "reports/ReportPreview.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,6 +211,7 @@ private slots:
     void groupFooterTotalsItsGroup();
     void printIfEmpty_data();
     void printIfEmpty();
+    void previewOpensLargeEnoughToRead();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
@@ -470,6 +473,18 @@ void tst_ReportEngine::printIfEmpty()
     QCOMPARE(text.count(QStringLiteral("Linha")), rowCount);
     const double sum = rowCount * (rowCount + 1) / 2 * 1.25;
     QVERIFY(text.contains(QStringLiteral("Soma ") + ReportFormat::number(sum, money)));
+}
+
+// A page is readable at once: the preview takes most of the screen, the page its width.
+void tst_ReportEngine::previewOpensLargeEnoughToRead()
+{
+    RepeatedNameReport names;
+    ReportPreview preview(names.report);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(preview.dialog()->width() >= screen.width() * 8 / 10);
+    QVERIFY(preview.dialog()->height() >= screen.height() * 8 / 10);
+    QCOMPARE(preview.dialog()->findChild<QPrintPreviewWidget *>()->zoomMode(),
+             QPrintPreviewWidget::FitToWidth);
 }
 
 QTEST_MAIN(tst_ReportEngine)

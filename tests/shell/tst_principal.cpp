@@ -6,8 +6,12 @@
 #include "shell/uPrincipal.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
+#include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 // The main window over a real database: menu adaptation, guarded entries, closing, formats.
 class TestPrincipal : public QObject {
@@ -98,6 +102,8 @@ private Q_SLOTS:
         QTest::newRow("close box") << "";
         QTest::newRow("Sair menu") << "Sair2";
         QTest::newRow("tool bar") << "ToolButton4";
+        QTest::newRow("SIGTERM at log-out") << "SIGTERM";
+        QTest::newRow("SIGTERM with a window open") << "SIGTERM over a window";
     }
 
     void closingEndsTheRunTheSameWay()
@@ -106,12 +112,34 @@ private Q_SLOTS:
         TfrmPrincipal w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        if (how.isEmpty())
+        if (how.isEmpty()) {
             w.close();
-        else
+        } else if (how.startsWith("SIGTERM")) {
+            terminaAoSinal(&w);
+            QDialog aberta(&w);
+            bool fechou = false;
+            if (how.endsWith("window")) {
+                QTimer::singleShot(0, &aberta, [] { ::raise(SIGTERM); });
+                aberta.exec();
+                fechou = true;
+            } else {
+                ::raise(SIGTERM);
+            }
+            QTRY_VERIFY(!w.isVisible());
+            QCOMPARE(fechou, how.endsWith("window"));
+        } else {
             w.action(how)->trigger();
+        }
         QVERIFY(!w.isVisible());
         QVERIFY(!dm->IBDatabaseGeral.isAttached());
+    }
+
+    // Qt's own dialogs speak Portuguese too.
+    void qtDialogsArePortuguese()
+    {
+        carregaTraducoes(*QCoreApplication::instance());
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QString("Imprimir"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QString("&Salvar"));
     }
 
     void formatsArePortugueseWhateverTheSystem()

@@ -10,9 +10,19 @@
 // A subcommand of medra-cli. Each registers itself from its own file, so adding one
 // touches no list. run() prints what it did and returns the exit code.
 struct Command {
+    using Run = std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)>;
+
+    Command() = default;
+    Command(QString name, QString usage, Run run, bool draws = true)
+        : name(std::move(name)), usage(std::move(usage)), run(std::move(run)), draws(draws)
+    {
+    }
+
     QString name;
     QString usage;
-    std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;
+    Run run;
+    // Lays out text or draws (reports, charts): runs under a GUI application without a screen.
+    bool draws = true;
 };
 
 bool registerCommand(const Command &command);

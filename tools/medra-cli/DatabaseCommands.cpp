@@ -3,6 +3,7 @@
 #include "data/SampleData.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
+#include "masterdata/SampleIncentive.h"
 
 namespace {
 
@@ -22,22 +23,30 @@ int createDb(const QStringList &args, QTextStream &out, QTextStream &err)
 
 int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const QStringList paths = positionalArgs(args);
+    const QStringList paths = positionalArgs(args, {QStringLiteral("--estado")});
     if (paths.size() != 1) {
-        err << "uso: medra-cli sample-data CAMINHO\n";
+        err << "uso: medra-cli sample-data CAMINHO [--estado]\n";
         return 2;
     }
     ConnectionSettings settings = databaseOption({});
     settings.database = paths.first();
     Database db;
     Schema::open(db, settings);
-    out << SampleData::load(db) << "\n";
+    const SampleData::Instalacao instalacao = args.contains(QStringLiteral("--estado"))
+        ? SampleData::Instalacao::Estadual
+        : SampleData::Instalacao::Municipal;
+    // All of it or, on a failure, nothing.
+    Transaction tx(db);
+    const QString sample = SampleData::load(db, instalacao);
+    const QString incentives = SampleIncentive::load(db);
+    tx.commit();
+    out << sample << "\n" << incentives << "\n";
     return 0;
 }
 
-const bool registered
-    = registerCommand({QStringLiteral("create-db"), QStringLiteral("create-db CAMINHO"), createDb})
-    && registerCommand(
-          {QStringLiteral("sample-data"), QStringLiteral("sample-data CAMINHO"), sampleData});
+const bool registered = registerCommand({QStringLiteral("create-db"),
+                                         QStringLiteral("create-db CAMINHO"), createDb, false})
+    && registerCommand({QStringLiteral("sample-data"),
+                        QStringLiteral("sample-data CAMINHO [--estado]"), sampleData, false});
 
 } // namespace

@@ -6,6 +6,13 @@
 #include "exchange/Exportacao.h"
 #include "exchange/Importacao.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <unistd.h>
+
 namespace {
 
 // "3,4,5" into months; false when any is not a month number.
@@ -59,25 +66,56 @@ int exportMonths(const QStringList &args, QTextStream &out, QTextStream &err)
     }
 }
 
+// The files named, a directory standing for its exchange files of the installation's state.
+QStringList importPaths(const QStringList &names, const QString &uf, QTextStream &err)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        if (!QFileInfo(name).isDir()) {
+            paths << name;
+            continue;
+        }
+        const QStringList files = Importacao::arquivos(name, uf);
+        if (files.isEmpty())
+            err << "nenhum arquivo de exportação do estado " << uf << " em " << name << "\n";
+        for (const QString &file : files)
+            paths << QDir(name).filePath(file);
+    }
+    return paths;
+}
+
 int importFiles(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const QStringList files = positionalArgs(args);
-    if (files.isEmpty()) {
-        err << "uso: medra-cli import [--db CAMINHO] ARQUIVO...\n";
+    const QStringList names = positionalArgs(args);
+    if (names.isEmpty()) {
+        err << "uso: medra-cli import [--db CAMINHO] ARQUIVO|DIRETORIO...\n";
         return 2;
     }
     Database db;
     Schema::open(db, databaseOption(args));
     try {
         Importacao importacao(db);
-        int failed = 0;
-        for (const QString &file : files) {
-            const Importacao::Resultado result = importacao.importa(file);
-            out << result.texto() << "\n";
-            if (result.situacao == Importacao::Resultado::Recusado)
-                ++failed;
-        }
-        return failed ? 1 : 0;
+        const QStringList paths = importPaths(names, Instalacao::ler(db).uf, err);
+        // On a terminal a long run shows where it is; in a file only the results are written.
+        const bool terminal = isatty(STDOUT_FILENO);
+        auto progress = [&](int index, int total, const QString &file) {
+            if (terminal)
+                (out << "\r\033[K" << index + 1 << " de " << total << ": " << file).flush();
+            return true;
+        };
+        auto done = [&](const Importacao::Resultado &result) {
+            out << (terminal ? "\r\033[K" : "") << result.texto() << "\n";
+            out.flush();
+        };
+        const QList<Importacao::Resultado> results = importacao.importa(paths, progress, done);
+        out << (terminal ? "\r\033[K" : "") << Importacao::sumario(results) << "\n";
+        const bool refused = std::any_of(results.cbegin(), results.cend(), [](const auto &r) {
+            return r.situacao == Importacao::Resultado::Recusado;
+        });
+        const bool imported = std::any_of(results.cbegin(), results.cend(), [](const auto &r) {
+            return r.situacao == Importacao::Resultado::Importado;
+        });
+        return refused || !imported ? 1 : 0;
     } catch (const ExchangeError &e) {
         err << "erro: " << e.message() << "\n";
         return 1;
@@ -87,8 +125,9 @@ int importFiles(const QStringList &args, QTextStream &out, QTextStream &err)
 const bool registered
     = registerCommand({QStringLiteral("export"),
                        QStringLiteral("export [--db CAMINHO] [--dir DIRETORIO] [--meses 3,4,5]"),
-                       exportMonths})
+                       exportMonths, false})
     && registerCommand({QStringLiteral("import"),
-                        QStringLiteral("import [--db CAMINHO] ARQUIVO..."), importFiles});
+                        QStringLiteral("import [--db CAMINHO] ARQUIVO|DIRETORIO..."), importFiles,
+                        false});
 
 } // namespace

@@ -2,8 +2,22 @@
 #include "GraficoCommands.h"
 
 #include "data/UDMPrincipal.h"
+#include "reports/TiposAquisicao.h"
+#include "reports/URelAquisicaoDocumento.h"
+#include "reports/URelAquisicaoFavorecido.h"
+#include "reports/URelComparativo.h"
+#include "reports/URelCompraElenco.h"
+#include "reports/URelCompraMedTotal.h"
+#include "reports/URelInadimplentes.h"
 #include "reports/URelRecAlocGastos.h"
+#include "reports/URelRecAnuaisPactuados.h"
+#include "reports/uRelMedicamentosPactuados.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <functional>
@@ -11,21 +25,82 @@
 
 namespace {
 
-// The reports the command prints, by name; each makes its report from the selection.
+// The reports the command prints, by name, with the options of their own; each makes its
+// report from the selection.
 struct Relatorio {
     QString nome;
-    std::function<std::unique_ptr<TFormRelModelo2>(const SelecaoRelatorio &)> cria;
-    // A report with options of its own prints itself.
+    QString opcoes;
+    QString exige; // the option it cannot go without
+    std::function<std::unique_ptr<TFormRelModelo>(const SelecaoRelatorio &)> cria;
+    // A report with a command line of its own prints itself.
     std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa = {};
 };
+
+template<class Rel> std::unique_ptr<TFormRelModelo> relatorioDe(const SelecaoRelatorio &s)
+{
+    return std::make_unique<Rel>(s);
+}
+
+// As its window, which a municipal installation keeps on its own municipality.
+template<class Rel>
+std::unique_ptr<TFormRelModelo> doMunicipioInstalado(const SelecaoRelatorio &selecao)
+{
+    SelecaoRelatorio s = selecao;
+    Dataset &cidades = DMPrincipal->TB_Cidade;
+    if (DMPrincipal->cidade() != 0
+        && cidades.locate(QStringLiteral("CO_SEQ_CIDADE"), DMPrincipal->cidade())) {
+        s.cidade = DMPrincipal->cidade();
+        s.nomeCidade = cidades.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
+    }
+    return std::make_unique<Rel>(s);
+}
+
+// A report of a query window's rows: the query lives as long as its report.
+template<class Rel, class Qry>
+std::unique_ptr<TFormRelModelo> relatorioDaConsulta(const std::function<void(Qry &)> &abre)
+{
+    auto *consulta = new Qry(DMPrincipal->IBDatabaseGeral);
+    abre(*consulta);
+    auto rel = std::make_unique<Rel>(*consulta);
+    consulta->setParent(rel.get());
+    return rel;
+}
 
 const QList<Relatorio> &relatorios()
 {
     static const QList<Relatorio> lista = {
-        {QStringLiteral("recursos-alocados"),
-         [](const SelecaoRelatorio &s) { return std::make_unique<TFormRelRecAlocGastos>(s); }},
-        {QStringLiteral("grafico-fonte"), {}, graficoFonte},
-        {QStringLiteral("grafico-aplicacao"), {}, graficoAplicacao},
+        {QStringLiteral("recursos-alocados"), {}, {}, relatorioDe<TFormRelRecAlocGastos>},
+        {QStringLiteral("inadimplentes"), {}, {}, relatorioDe<TFormRelInadimplentes>},
+        {QStringLiteral("compra-elenco"),
+         QStringLiteral("[--medicamento CODIGO]"),
+         {},
+         relatorioDe<TFormRelCompraElenco>},
+        {QStringLiteral("comparativo"), QStringLiteral("--medicamento CODIGO"),
+         QStringLiteral("--medicamento"), doMunicipioInstalado<TFormRelComparativo>},
+        {QStringLiteral("compra-total"), {}, {}, relatorioDe<TFormRelCompraMedTotal>},
+        {QStringLiteral("aquisicao-favorecido"), QStringLiteral("--favorecido 1-5|NOME"),
+         QStringLiteral("--favorecido"), relatorioDe<TFormRelAquisicaoFavorecido>},
+        {QStringLiteral("aquisicao-documento"), QStringLiteral("--documento N|E|D|G|NOME"),
+         QStringLiteral("--documento"), relatorioDe<TFormRelAquisicaoDocumento>},
+        {QStringLiteral("recursos-anuais"),
+         QStringLiteral("[--ano AAAA] (sem meses)"),
+         {},
+         [](const SelecaoRelatorio &s) {
+             auto rel = relatorioDaConsulta<TfrmRelRecAnuaisPactuados, QryRecAnuaisPactuados>(
+                 [&s](QryRecAnuaisPactuados &q) { q.abre(s.ano, s.uf); });
+             // As in its window, printed only when it has rows.
+             rel->RelModelo.setPrintIfEmpty(false);
+             return rel;
+         }},
+        {QStringLiteral("elencos-pactuados"),
+         QStringLiteral("(sem município nem meses)"),
+         {},
+         [](const SelecaoRelatorio &s) {
+             return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
+                 [&s](QryElencoPactuado &q) { q.abre(s.uf); });
+         }},
+        {QStringLiteral("grafico-fonte"), usoGraficos(), {}, {}, graficoFonte},
+        {QStringLiteral("grafico-aplicacao"), usoGraficos(), {}, {}, graficoAplicacao},
     };
     return lista;
 }
@@ -41,14 +116,13 @@ const Relatorio *relatorio(const QString &nome)
 
 QString usoRelatorio()
 {
-    QStringList nomes;
-    for (const Relatorio &r : relatorios()) {
-        if (r.cria)
-            nomes << r.nome;
-    }
-    return QStringLiteral("report %1 [--db CAMINHO] --uf UF [--municipio CODIGO] --de MES "
-                          "--ate MES -o ARQUIVO.pdf\n  %2")
-        .arg(nomes.join(QLatin1Char('|')), usoGraficos());
+    QString uso = QStringLiteral(
+        "report NOME [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
+        "[--um-por-municipio]] [--de MES] [--ate MES] -o ARQUIVO.pdf\n  NOME e opções "
+        "próprias (meses de Janeiro a Dezembro quando omitidos):");
+    for (const Relatorio &r : relatorios())
+        uso += QStringLiteral("\n    ") + (r.nome + QLatin1Char(' ') + r.opcoes).trimmed();
+    return uso;
 }
 
 // A month by number ("3") or by name ("Março"); 0 when it is neither.
@@ -65,9 +139,45 @@ int mes(const QString &texto)
     return 0;
 }
 
-// The selection as the selection window would leave it: the state and municipality lists
-// positioned on the chosen rows, which the report header prints. Empty text when it is valid.
-QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &selecao)
+// A municipality of the state's list by its 7-digit code or the 6-digit IBGE code of the
+// exchange files; 0 when the state has none such.
+int municipioPorCodigo(Dataset &cidades, const QString &codigo)
+{
+    bool numero = false;
+    const int valor = codigo.trimmed().toInt(&numero);
+    const int coluna = cidades.fieldByName(QStringLiteral("CO_SEQ_CIDADE"))->index();
+    for (int row = 0; numero && row < cidades.recordCount(); ++row) {
+        const int cidade = cidades.value(row, coluna).toInt();
+        if (cidade == valor || (codigo.trimmed().size() == 6 && cidade / 10 == valor))
+            return cidade;
+    }
+    return 0;
+}
+
+// The municipalities of --municipio: none, "todos" (every one of the state) or a comma list.
+// Empty text when every one is of the state.
+QString municipios(TDMPrincipal &dm, const QString &opcao, const QString &uf, QList<int> &lista)
+{
+    Dataset &cidades = dm.TB_Cidade;
+    if (opcao.compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
+        const int coluna = cidades.fieldByName(QStringLiteral("CO_SEQ_CIDADE"))->index();
+        for (int row = 0; row < cidades.recordCount(); ++row)
+            lista << cidades.value(row, coluna).toInt();
+        return {};
+    }
+    for (const QString &codigo : opcao.split(u',', Qt::SkipEmptyParts)) {
+        const int cidade = municipioPorCodigo(cidades, codigo);
+        if (!cidade)
+            return QStringLiteral("o município %1 não é do estado %2").arg(codigo.trimmed(), uf);
+        lista << cidade;
+    }
+    return {};
+}
+
+// The selection as the selection window would leave it, with the state list positioned on
+// the chosen state. Empty text when it is valid.
+QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &selecao,
+                  QList<int> &cidades)
 {
     dm.TB_Parametro_TOLVE.open();
     if (dm.TB_Parametro_TOLVE.isEmpty())
@@ -77,12 +187,82 @@ QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &s
     dm.TB_Cidade.open();
     if (!dm.TB_Unidade_Federacao.locate(QStringLiteral("CO_UF"), selecao.uf))
         return QStringLiteral("estado desconhecido: %1").arg(selecao.uf);
-    const QString municipio = optionValue(args, QStringLiteral("--municipio"));
-    if (!municipio.isEmpty()) {
-        selecao.cidade = municipio.toInt();
-        if (!dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), selecao.cidade))
-            return QStringLiteral("o município %1 não é do estado %2").arg(municipio, selecao.uf);
+    return municipios(dm, optionValue(args, QStringLiteral("--municipio")), selecao.uf, cidades);
+}
+
+// The report of one municipality (or of none, cidade 0), with the municipality list on its
+// row as the header prints it.
+ReportDocument geraDocumento(TDMPrincipal &dm, const Relatorio &r, SelecaoRelatorio selecao,
+                             int cidade, QPageLayout &layout)
+{
+    selecao.cidade = cidade;
+    if (cidade && dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade))
         selecao.nomeCidade = dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
+    const std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
+    rel->mostraSelecao(selecao);
+    if (!rel->RelModelo.hasPages())
+        return ReportDocument();
+    layout = rel->RelModelo.pageLayout();
+    return rel->RelModelo.generate(layout);
+}
+
+bool gravaPdf(const ReportDocument &documento, const QPageLayout &layout, const QString &arquivo)
+{
+    QPdfWriter writer(arquivo);
+    writer.setPageLayout(layout);
+    writer.setCreator(QStringLiteral("MEDRA"));
+    return documento.print(writer);
+}
+
+// "rel.pdf" and 3550308 give "rel-3550308.pdf".
+QString arquivoDoMunicipio(const QString &arquivo, int cidade)
+{
+    const QFileInfo info(arquivo);
+    const QString sufixo = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(cidade)
+                               + sufixo);
+}
+
+// The kind of the option's text into the selection; false when the text names none.
+bool escolheTipo(const QList<TipoAquisicao> &tipos, const QString &texto, SelecaoRelatorio &selecao)
+{
+    const TipoAquisicao *tipo = tipoAquisicao(tipos, texto);
+    if (tipo) {
+        selecao.tipo = tipo->codigo;
+        selecao.nomeTipo = tipo->nome;
+    }
+    return tipo != nullptr;
+}
+
+// The options of a report's own, as its window would take them. Empty text when valid.
+QString opcoesProprias(TDMPrincipal &dm, const Relatorio &r, const QStringList &args,
+                       SelecaoRelatorio &selecao)
+{
+    static const QMap<QString, QString> informe
+        = {{QStringLiteral("--medicamento"), QStringLiteral("Informe o Medicamento")},
+           {QStringLiteral("--favorecido"), QStringLiteral("Informe o Tipo de Favorecido")},
+           {QStringLiteral("--documento"), QStringLiteral("Informe o Tipo de Documento")}};
+    if (!r.exige.isEmpty() && optionValue(args, r.exige).isEmpty())
+        return informe.value(r.exige);
+    selecao.ano = optionValue(args, QStringLiteral("--ano"), dm.anoCompetencia());
+    if (!QRegularExpression(QStringLiteral("^\\d{4}$")).match(selecao.ano).hasMatch())
+        return QStringLiteral("ano inválido: %1").arg(selecao.ano);
+    selecao.nomeUf = dm.TB_Unidade_Federacao.fieldByName(QStringLiteral("NO_UF"))->asString();
+    const QString medicamento = optionValue(args, QStringLiteral("--medicamento"));
+    if (!medicamento.isEmpty()) {
+        dm.Tb_Elenco_Minimo.open();
+        if (!dm.Tb_Elenco_Minimo.locate(QStringLiteral("CO_SEQ_MEDICAMENTO"), medicamento.toInt()))
+            return QStringLiteral("medicamento desconhecido: %1").arg(medicamento);
+        selecao.medicamento = medicamento.toInt();
+        selecao.nomeMedicamento
+            = dm.Tb_Elenco_Minimo.fieldByName(QStringLiteral("DS_MEDICAMENTO"))->asString();
+    }
+    for (const auto &[opcao, tipos] :
+         {std::pair {QStringLiteral("--favorecido"), &TiposDeFavorecido()},
+          std::pair {QStringLiteral("--documento"), &TiposDeDocumento()}}) {
+        const QString texto = optionValue(args, opcao);
+        if (!texto.isEmpty() && !escolheTipo(*tipos, texto, selecao))
+            return QStringLiteral("%1 desconhecido: %2").arg(opcao.mid(2), texto);
     }
     return {};
 }
@@ -91,8 +271,8 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
 {
     const QString arquivo = optionValue(args, QStringLiteral("-o"));
     SelecaoRelatorio selecao;
-    selecao.mesInicio = mes(optionValue(args, QStringLiteral("--de")));
-    selecao.mesFim = mes(optionValue(args, QStringLiteral("--ate")));
+    selecao.mesInicio = mes(optionValue(args, QStringLiteral("--de"), QStringLiteral("1")));
+    selecao.mesFim = mes(optionValue(args, QStringLiteral("--ate"), QStringLiteral("12")));
     if (arquivo.isEmpty() || optionValue(args, QStringLiteral("--uf")).isEmpty()
         || !selecao.mesInicio || !selecao.mesFim) {
         err << "uso: medra-cli " << usoRelatorio() << "\n";
@@ -105,17 +285,42 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     DMPrincipal = &dm;
     const auto semModulo = qScopeGuard([] { DMPrincipal = nullptr; });
     dm.DataModuleCreate(databaseOption(args));
-    if (const QString erro = seleciona(dm, args, selecao); !erro.isEmpty()) {
+    QList<int> cidades;
+    QString erro = seleciona(dm, args, selecao, cidades);
+    if (erro.isEmpty())
+        erro = opcoesProprias(dm, r, args, selecao);
+    if (!erro.isEmpty()) {
         err << "erro: " << erro << "\n";
         return 1;
     }
-    const std::unique_ptr<TFormRelModelo2> rel = r.cria(selecao);
-    rel->mostraSelecao(selecao);
-    if (!rel->RelModelo.hasPages()) {
+    if (cidades.isEmpty())
+        cidades << 0;
+    const bool umPorMunicipio = args.contains(QStringLiteral("--um-por-municipio"));
+    ReportDocument todos;
+    QPageLayout layout;
+    for (int cidade : cidades) {
+        const ReportDocument documento = geraDocumento(dm, r, selecao, cidade, layout);
+        if (documento.isEmpty())
+            continue;
+        if (!umPorMunicipio) {
+            for (qsizetype i = 0; i < documento.pageCount(); ++i)
+                todos.addPage(documento.page(i));
+            continue;
+        }
+        const QString destino = arquivoDoMunicipio(arquivo, cidade);
+        if (!gravaPdf(documento, layout, destino)) {
+            err << "erro: não foi possível gravar " << destino << "\n";
+            return 1;
+        }
+        out << "gravado: " << destino << "\n";
+    }
+    if (umPorMunicipio)
+        return 0;
+    if (todos.isEmpty()) {
         out << "Nada a imprimir na seleção: nenhum arquivo gravado\n";
         return 0;
     }
-    if (!rel->RelModelo.printToPdf(arquivo)) {
+    if (!gravaPdf(todos, layout, arquivo)) {
         err << "erro: não foi possível gravar " << arquivo << "\n";
         return 1;
     }
@@ -125,11 +330,15 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
 
 int report(const QStringList &args, QTextStream &out, QTextStream &err)
 {
+    if (args.contains(QStringLiteral("--help"))) {
+        out << "uso: medra-cli " << usoRelatorio() << "\n";
+        return 0;
+    }
     // "-o FILE" is the one short option; the report's name is what remains.
     QStringList resto = args;
     if (const qsizetype o = resto.indexOf(QStringLiteral("-o")); o >= 0)
         resto.remove(o, qMin<qsizetype>(2, resto.size() - o));
-    const QStringList nomes = positionalArgs(resto);
+    const QStringList nomes = positionalArgs(resto, {QStringLiteral("--um-por-municipio")});
     const Relatorio *r = nomes.size() == 1 ? relatorio(nomes.first()) : nullptr;
     if (!r) {
         err << "uso: medra-cli " << usoRelatorio() << "\n";

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -63,14 +64,22 @@ ConnectionSettings databaseOption(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // Reports lay out text with fonts, which needs a GUI application; without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Reports lay out text with fonts, which needs a GUI application, without a screen; the
+    // other commands start faster without one.
+    const auto named
+        = argc > 1 ? commands().find(QString::fromLocal8Bit(argv[1])) : commands().end();
+    std::unique_ptr<QCoreApplication> app;
+    if (named == commands().end() || named->second.draws) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv); // charts draw as widgets
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || !commands().count(args.first()))
         return usage(err);
     const Command &command = commands().at(args.takeFirst());

@@ -1,0 +1,478 @@
+// Import and export at state scale against the client interface used directly, in one run.
+// Generates a year of exchange files for every municipality of a state (default MG), imports
+// them in one run, then inserts the same rows straight through the client interface in one
+// transaction: the ceiling. Then exports a large municipal year and a state database's own
+// follow-up, each against a plain select written to text through the client interface.
+// Prints wall time, rows/s, CPU time, peak memory and the ratios. Run it on a quiet machine, or
+// compare the CPU figures: a slow shared disk hides the layer's own cost.
+//
+//   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--dir DIRETORIO]
+#include "data/Database.h"
+#include "data/FirebirdApi.h"
+#include "data/Schema.h"
+#include "exchange/Exportacao.h"
+#include "exchange/Importacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/resource.h>
+
+using namespace Firebird;
+
+namespace {
+
+struct Medida {
+    double segundos = 0;
+    double cpu = 0;
+};
+
+double cpuAgora()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long picoMemoriaMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+template<typename F> Medida mede(F &&f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuAgora();
+    f();
+    return {double(timer.nsecsElapsed()) / 1e9, cpuAgora() - cpu};
+}
+
+// One table's rows as the files hold them: text values, one list per row.
+struct Tabela {
+    QString tipo;
+    QStringList colunas;
+    QList<QStringList> linhas;
+};
+
+const QStringList colunasMovimento = {"NU_ANO_COMPET",
+                                      "CO_UF",
+                                      "CO_CIDADE",
+                                      "NU_MES_COMPET",
+                                      "VL_SALDO_ANTERIOR",
+                                      "VL_ALOC_FEDERAL",
+                                      "VL_ALOC_ESTADUAL",
+                                      "VL_ALOC_MUNICIPAL",
+                                      "VL_REC_GASTOS",
+                                      "SITUACAO",
+                                      "VL_TOT_OUTROS_PACTUADA",
+                                      "VL_ALOC_MED",
+                                      "DT_FECHAMENTO",
+                                      "DT_ENVIO",
+                                      "VL_RENDIMENTOS_APLICADOS"};
+const QStringList colunasExecucao
+    = {"NU_ANO_COMPET",      "CO_UF",          "CO_CIDADE",   "NU_MES_COMPET", "CO_SEQ_MED",
+       "CO_SEQ_MEDICAMENTO", "QT_MEDICAMENTO", "VL_UNITARIO", "VL_TOTAL",      "ST_ORIGEM"};
+const QStringList colunasFonte
+    = {"NU_ANO_COMPET",      "CO_UF",       "CO_CIDADE",     "NU_MES_COMPET",
+       "CO_SEQ_DOC",         "ST_TIPO_DOC", "NU_FAVORECIDO", "NR_NUMERO_DOC",
+       "ST_TIPO_FAVORECIDO", "DT_DOC",      "VL_DOC"};
+const QStringList colunasSaldo
+    = {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "VL_SALDO_MUNICIPIO", "NU_MES_COMPET"};
+
+// A year of one municipality: itens medicines and as many documents a month.
+QList<Tabela> ano(const QString &uf, int cidade, int itens)
+{
+    const QString c = QString::number(cidade);
+    Tabela mov {"TB_MOVIMENTO", colunasMovimento, {}};
+    Tabela exe {"TB_EXECUCAO_FISICA", colunasExecucao, {}};
+    Tabela fon {"TB_FONTE_COMPROVACAO", colunasFonte, {}};
+    Tabela sal {"TB_SALDO_INICIAL", colunasSaldo, {{"2001", uf, c, "2500,5", "1"}}};
+    for (int m = 1; m <= 12; ++m) {
+        const QString mes = QString::number(m);
+        const QString dia
+            = QStringLiteral("%1/%2/2001").arg(5, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
+        mov.linhas << QStringList {"2001",
+                                   uf,
+                                   c,
+                                   mes,
+                                   "1234,56",
+                                   "1000",
+                                   "500",
+                                   "500",
+                                   QString::number(itens * 15) + ",75",
+                                   m == 1 ? "3" : "2",
+                                   "0",
+                                   "0",
+                                   dia,
+                                   m == 1 ? dia : "",
+                                   "12,34"};
+        for (int i = 0; i < itens; ++i) {
+            exe.linhas << QStringList {"2001",
+                                       uf,
+                                       c,
+                                       mes,
+                                       QString::number(i + 1),
+                                       QString::number(1 + i % 100),
+                                       QString::number(10 + i),
+                                       "1,5",
+                                       QString::number(15 + i) + ",25",
+                                       "M"};
+            fon.linhas << QStringList {"2001",
+                                       uf,
+                                       c,
+                                       mes,
+                                       QString::number(i + 1),
+                                       "N",
+                                       "11222333000181",
+                                       QStringLiteral("NF %1/%2").arg(i).arg(m),
+                                       "1",
+                                       dia,
+                                       QString::number(15 + i) + ",25"};
+        }
+    }
+    return {exe, fon, mov, sal};
+}
+
+// The file text of the format: a header of names, the values one per line.
+void grava(const QString &caminho, const Tabela &t)
+{
+    QFile file(caminho);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(caminho));
+    file.write(t.colunas.join('\n').toLatin1() + "\r\n");
+    for (const QStringList &row : t.linhas)
+        file.write(row.join('\n').toLatin1() + "\r\n");
+}
+
+QList<QPair<int, QString>> municipios(Database &db, const QString &uf)
+{
+    Transaction tx(db, Transaction::ReadOnly);
+    Statement st(db,
+                 "select CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE where CO_UF = :U "
+                 "order by 1");
+    st.bind("U", uf);
+    st.execute(tx);
+    QList<QPair<int, QString>> result;
+    while (st.next())
+        result.append({st.value(0).toInt(), st.value(1).toString().rightJustified(6, '0')});
+    return result;
+}
+
+ConnectionSettings novoBanco(const QString &dir, const QString &nome, const QString &uf, int cidade)
+{
+    ConnectionSettings settings;
+    settings.database = QDir(dir).filePath(nome);
+    Schema::createDatabase(settings);
+    Database db;
+    db.attach(settings);
+    db.execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE) "
+               "values ('MEDRA', '2001', :U, :C)",
+               {{"U", uf}, {"C", cidade}});
+    return settings;
+}
+
+// The ceiling of the import: the rows turned into the engine's messages beforehand, then
+// inserted by prepared statements in one transaction.
+struct Mensagens {
+    IStatement *statement = nullptr;
+    IMessageMetadata *meta = nullptr;
+    QList<QByteArray> buffers;
+};
+
+Mensagens prepara(IAttachment *att, ITransaction *tra, ThrowStatusWrapper &st, const Tabela &t)
+{
+    QStringList params(t.colunas.size(), "?");
+    const QByteArray sql = QStringLiteral("insert into %1_MUNICIPIO (%2) values (%3)")
+                               .arg(t.tipo, t.colunas.join(','), params.join(','))
+                               .toUtf8();
+    Mensagens m;
+    m.statement = att->prepare(&st, tra, 0, sql.constData(), 1, 0);
+    m.meta = m.statement->getInputMetadata(&st);
+    return m;
+}
+
+void monta(Mensagens &m, ThrowStatusWrapper &st, const QList<QStringList> &linhas)
+{
+    const unsigned count = m.meta->getCount(&st);
+    const unsigned length = m.meta->getMessageLength(&st);
+    for (const QStringList &row : linhas) {
+        QByteArray buffer(int(length), 0);
+        for (unsigned i = 0; i < count; ++i) {
+            char *data = buffer.data() + m.meta->getOffset(&st, i);
+            auto *null = reinterpret_cast<short *>(buffer.data() + m.meta->getNullOffset(&st, i));
+            const QByteArray text = row[int(i)].toUtf8();
+            const unsigned type = m.meta->getType(&st, i) & ~1u;
+            *null = text.isEmpty() && type != SQL_VARYING ? -1 : 0;
+            if (*null)
+                continue;
+            switch (type) {
+            case SQL_VARYING: {
+                const auto n = static_cast<unsigned short>(text.size());
+                std::memcpy(data, &n, 2);
+                std::memcpy(data + 2, text.constData(), n);
+                break;
+            }
+            case SQL_SHORT: {
+                const short v = short(text.toInt());
+                std::memcpy(data, &v, 2);
+                break;
+            }
+            case SQL_LONG: {
+                const int v = text.toInt();
+                std::memcpy(data, &v, 4);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double v = QByteArray(text).replace(',', '.').toDouble();
+                std::memcpy(data, &v, 8);
+                break;
+            }
+            case SQL_TYPE_DATE:
+            case SQL_TIMESTAMP: {
+                const ISC_DATE date = fb::util()->encodeDate(unsigned(text.mid(6, 4).toInt()),
+                                                             unsigned(text.mid(3, 2).toInt()),
+                                                             unsigned(text.mid(0, 2).toInt()));
+                std::memcpy(data, &date, sizeof date);
+                if (type == SQL_TIMESTAMP)
+                    std::memset(data + sizeof date, 0, sizeof(ISC_TIME));
+                break;
+            }
+            default:
+                qFatal("column type %u", type);
+            }
+        }
+        m.buffers << buffer;
+    }
+}
+
+void insereDiretamente(const ConnectionSettings &settings, const QList<Tabela> &tabelas,
+                       Medida &medida, qint64 &linhas)
+{
+    Database db;
+    db.attach(settings);
+    ThrowStatusWrapper st(fb::master()->getStatus());
+    ITransaction *tra = db.handle()->startTransaction(&st, 0, nullptr);
+    QMap<QString, Mensagens> porTipo;
+    for (const Tabela &t : tabelas) {
+        if (!porTipo.contains(t.tipo))
+            porTipo[t.tipo] = prepara(db.handle(), tra, st, t);
+        monta(porTipo[t.tipo], st, t.linhas);
+    }
+    linhas = 0;
+    medida = mede([&] {
+        for (Mensagens &m : porTipo) {
+            for (QByteArray &buffer : m.buffers)
+                m.statement->execute(&st, tra, m.meta, buffer.data(), nullptr, nullptr);
+            linhas += m.buffers.size();
+        }
+        tra->commit(&st);
+    });
+    for (Mensagens &m : porTipo) {
+        m.statement->free(&st);
+        m.meta->release();
+    }
+    st.dispose();
+}
+
+// The ceiling of the export: select the rows of each file and write them as text.
+qint64 exportaDiretamente(const ConnectionSettings &settings, const QString &uf, int cidade,
+                          const QString &arquivo)
+{
+    Database db;
+    db.attach(settings);
+    ThrowStatusWrapper st(fb::master()->getStatus());
+    ITransaction *tra = db.handle()->startTransaction(&st, 0, nullptr);
+    qint64 linhas = 0;
+    std::FILE *out = std::fopen(arquivo.toLocal8Bit().constData(), "wb");
+    for (const char *tabela : {"TB_MOVIMENTO_MUNICIPIO", "TB_EXECUCAO_FISICA_MUNICIPIO",
+                               "TB_FONTE_COMPROVACAO_MUNICIPIO", "TB_SALDO_INICIAL_MUNICIPIO"}) {
+        const QByteArray sql = QStringLiteral("select * from %1 where NU_ANO_COMPET = '2001' and "
+                                              "CO_UF = '%2' and CO_CIDADE = %3")
+                                   .arg(tabela, uf)
+                                   .arg(cidade)
+                                   .toUtf8();
+        IStatement *stmt = db.handle()->prepare(&st, tra, 0, sql.constData(), 1, 0);
+        IMessageMetadata *meta = stmt->getOutputMetadata(&st);
+        IResultSet *rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        QByteArray buffer(int(meta->getMessageLength(&st)), 0);
+        const unsigned count = meta->getCount(&st);
+        while (rs->fetchNext(&st, buffer.data()) == IStatus::RESULT_OK) {
+            for (unsigned i = 0; i < count; ++i) {
+                const char *data = buffer.constData() + meta->getOffset(&st, i);
+                const bool null = *reinterpret_cast<const short *>(buffer.constData()
+                                                                   + meta->getNullOffset(&st, i));
+                const unsigned type = meta->getType(&st, i) & ~1u;
+                if (!null) {
+                    switch (type) {
+                    case SQL_VARYING: {
+                        unsigned short n;
+                        std::memcpy(&n, data, 2);
+                        std::fwrite(data + 2, 1, n, out);
+                        break;
+                    }
+                    case SQL_SHORT:
+                        std::fprintf(out, "%d", int(*reinterpret_cast<const short *>(data)));
+                        break;
+                    case SQL_LONG:
+                        std::fprintf(out, "%d", *reinterpret_cast<const int *>(data));
+                        break;
+                    case SQL_DOUBLE:
+                        std::fprintf(out, "%.15g", *reinterpret_cast<const double *>(data));
+                        break;
+                    default: {
+                        unsigned y, m, d;
+                        fb::util()->decodeDate(*reinterpret_cast<const ISC_DATE *>(data), &y, &m,
+                                               &d);
+                        std::fprintf(out, "%02u/%02u/%04u", d, m, y);
+                    }
+                    }
+                }
+                std::fputs(i + 1 < count ? "\n" : "\r\n", out);
+            }
+            ++linhas;
+        }
+        rs->close(&st);
+        stmt->free(&st);
+        meta->release();
+    }
+    std::fclose(out);
+    tra->commit(&st);
+    st.dispose();
+    return linhas;
+}
+
+void insereAno(const ConnectionSettings &settings, const QList<Tabela> &tabelas)
+{
+    Medida ignorada;
+    qint64 linhas = 0;
+    insereDiretamente(settings, tabelas, ignorada, linhas);
+}
+
+void imprime(const char *nome, qint64 linhas, const Medida &m)
+{
+    std::printf("  %-34s %9.2f s %10.0f linhas/s  CPU %7.2f s\n", nome, m.segundos,
+                double(linhas) / m.segundos, m.cpu);
+}
+
+void razao(const Medida &camada, const Medida &teto)
+{
+    std::printf("  razão ao teto: tempo %.2f, CPU %.2f\n", teto.segundos / camada.segundos,
+                teto.cpu / camada.cpu);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QStringList args = app.arguments().mid(1);
+    auto opcao = [&](const QString &name, const QString &fallback) {
+        const qsizetype i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+    QString uf = QStringLiteral("MG");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith("--"))
+            ++i;
+        else
+            uf = args[i].toUpper();
+    }
+    const int itens = opcao("--itens", "20").toInt();
+    const int itensExportacao = opcao("--itens-exportacao", "1000").toInt();
+    QTemporaryDir tmp(QDir(opcao("--dir", QDir::tempPath())).filePath("bench-XXXXXX"));
+    const QString arquivos = tmp.filePath("arquivos");
+    QDir().mkpath(arquivos);
+
+    // Files of every municipality of the state, written one municipality at a time.
+    const ConnectionSettings estado = novoBanco(tmp.path(), "ESTADO.FDB", uf, 0);
+    QList<QPair<int, QString>> cidades;
+    {
+        Database db;
+        db.attach(estado);
+        cidades = municipios(db, uf);
+    }
+    QStringList caminhos;
+    qint64 linhas = 0;
+    for (const auto &[cidade, ibge] : cidades)
+        for (const Tabela &t : ano(uf, cidade, itens)) {
+            caminhos << QDir(arquivos).filePath(uf + "2001" + ibge + t.tipo + ".TXT");
+            grava(caminhos.last(), t);
+            linhas += t.linhas.size();
+        }
+    std::printf("Importação de %s: %lld arquivos, %lld linhas (%d itens e documentos por mês)\n",
+                qPrintable(uf), qint64(caminhos.size()), linhas, itens);
+
+    const long antes = picoMemoriaMb();
+    QList<Importacao::Resultado> resultados;
+    Medida importacao;
+    {
+        Database db;
+        db.attach(estado);
+        Importacao imp(db);
+        importacao = mede([&] { resultados = imp.importa(caminhos); });
+    }
+    const long pico = picoMemoriaMb();
+    qint64 importadas = 0;
+    for (const auto &r : resultados) {
+        if (r.situacao != Importacao::Resultado::Importado)
+            qFatal("%s", qPrintable(r.texto()));
+        importadas += r.registros;
+    }
+    // The ceiling's rows are made only now, so that the import's peak memory is its own.
+    QList<Tabela> todas;
+    for (const auto &[cidade, ibge] : cidades)
+        todas << ano(uf, cidade, itens);
+    Medida teto;
+    qint64 diretas = 0;
+    insereDiretamente(novoBanco(tmp.path(), "TETO.FDB", uf, 0), todas, teto, diretas);
+    todas.clear();
+    imprime("importação (camada do programa)", importadas, importacao);
+    imprime("teto (interface do cliente)", diretas, teto);
+    razao(importacao, teto);
+    std::printf("  pico de memória até o fim da importação: %ld MB (antes dela: %ld MB)\n", pico,
+                antes);
+
+    // Export of a large municipal year, and of the state's own year from the state database.
+    auto exporta = [&](const char *titulo, const ConnectionSettings &settings, int cidade) {
+        const QString destino = tmp.filePath(QStringLiteral("exporta-%1").arg(cidade));
+        Exportacao::Resultado r;
+        Medida camada = mede([&] {
+            Database db;
+            db.attach(settings);
+            r = Exportacao(db).exporta(destino, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        });
+        qint64 escritas = 0;
+        Medida direto = mede(
+            [&] { escritas = exportaDiretamente(settings, uf, cidade, destino + "/direto.txt"); });
+        std::printf("%s: %lld linhas\n", titulo, escritas);
+        imprime("exportação (camada do programa)", escritas, camada);
+        imprime("teto (interface do cliente)", escritas, direto);
+        razao(camada, direto);
+    };
+    {
+        Database db;
+        db.attach(estado);
+        const int cidade = municipios(db, uf).first().first;
+        db.detach();
+        const ConnectionSettings municipal = novoBanco(tmp.path(), "MUNICIPIO.FDB", uf, cidade);
+        insereAno(municipal, ano(uf, cidade, itensExportacao));
+        exporta("Exportação de um município grande", municipal, cidade);
+    }
+    insereAno(estado, ano(uf, 0, itens));
+    exporta("Exportação do banco do estado (acompanhamento do próprio estado)", estado, 0);
+    std::printf("pico de memória do processo: %ld MB\n", picoMemoriaMb());
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QTreeWidget;
+class QPushButton;
+
+// The outcome of an exchange run of many files: the summary on top, one line per file in a
+// list that scrolls, and a button that saves it all as a text file. Its title and icon say
+// whether everything went through.
+class TFrmResultadoIntercambio : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Linha {
+        QString arquivo;
+        QString situacao;
+        int registros = 0;
+        QString motivo;
+    };
+
+    TFrmResultadoIntercambio(const QString &titulo, bool tudoCerto, const QString &sumario,
+                             const QList<Linha> &linhas, QWidget *parent = nullptr);
+
+    QLabel *LblSumario;
+    QTreeWidget *ListaResultado;
+    QPushButton *BbtSalvar;
+
+    // The text the save button writes: the summary, then one line per file.
+    QString texto() const;
+    // Writes texto() to the file in UTF-8; false with nothing written when it fails.
+    bool salva(const QString &caminho) const;
+
+private:
+    void BbtSalvarClick();
+
+    QString m_sumario;
+    QList<Linha> m_linhas;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QString>
+#include <QVariant>
+
+// The values of an exchange file turned into what the database stores, checked on the way.
+namespace ValoresArquivo {
+
+// Why a value or a row is refused; the caller adds the file and the row.
+struct Invalido {
+    QString motivo;
+};
+
+// Amounts must stay exact to the cent in the column and in the reports' two decimals.
+constexpr double valorMaximo = 1e13;
+
+// Integers as digits, amounts with a decimal comma and no grouping (empty is 0), dates
+// dd/mm/yyyy with an optional hh:mm:ss, texts as they stand. Throws Invalido.
+QVariant valor(const ColumnInfo &column, const QString &text);
+
+// The text cut to 40 characters for a message.
+QString trecho(const QString &text);
+
+} // namespace ValoresArquivo

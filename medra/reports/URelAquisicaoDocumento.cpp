@@ -1,0 +1,13 @@
+#include "URelAquisicaoDocumento.h"
+
+TFormRelAquisicaoDocumento::TFormRelAquisicaoDocumento(const SelecaoRelatorio &selecao,
+                                                       QObject *parent)
+    : TFormRelAquisicao(QStringLiteral("ST_TIPO_DOC"), QStringLiteral("Tipo de Documento : "),
+                        parent)
+{
+    setObjectName(QStringLiteral("FormRelAquisicaoDocumento"));
+    RelModelo.setTitle(QStringLiteral("Aquisição por Tipo de Documento"));
+    SummaryBand1 = &RelModelo.addBand(ReportBand::Kind::Summary, 7.0);
+    criaTotal(*SummaryBand1);
+    abre(selecao);
+}

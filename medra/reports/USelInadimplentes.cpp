@@ -1,0 +1,18 @@
+#include "USelInadimplentes.h"
+
+#include "URelInadimplentes.h"
+
+TFormSelInadimplentes::TFormSelInadimplentes(QWidget *parent) : TFormSelecaoModelo(parent)
+{
+    setObjectName(QStringLiteral("FormSelInadimplentes"));
+    setWindowTitle(QStringLiteral("Estados / Municipios Inadimplentes"));
+}
+
+void TFormSelInadimplentes::BbtImprimeClick()
+{
+    TFormSelecaoModelo::BbtImprimeClick();
+    if (!SelecaoValida)
+        return;
+    TFormRelInadimplentes FormRelInadimplentes(selecao(), this);
+    visualiza(FormRelInadimplentes);
+}

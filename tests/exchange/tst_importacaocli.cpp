@@ -1,0 +1,188 @@
+#include "Fixture.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace fixture;
+
+namespace {
+
+// The exchange files of one municipality: a year of movement, items, documents and balance.
+struct Municipio {
+    int cidade;
+    QString ibge;
+    QMap<QString, int> registros; // rows per table
+
+    QStringList grava(const QString &dir, int itensPorMes)
+    {
+        const QString prefixo = dir + "/SP2001" + ibge;
+        const QString c = QString::number(cidade);
+        QList<QStringList> mov, exe, fon;
+        for (int m = 1; m <= 12; ++m) {
+            const QString mes = QString::number(m);
+            mov << QStringList {"2001", "SP", c,   mes, "1", "2", "3", "4",
+                                "5",    "2",  "0", "0", "",  "",  "0"};
+            fon << QStringList {"2001", "SP", c, mes, "", "N", "", "NF", "1", "", "15"};
+            for (int i = 0; i < itensPorMes; ++i)
+                exe << QStringList {"2001", "SP", c, mes, "", "1", "10", "1,5", "15", "M"};
+        }
+        registros = {{"TB_MOVIMENTO_MUNICIPIO", int(mov.size())},
+                     {"TB_EXECUCAO_FISICA_MUNICIPIO", int(exe.size())},
+                     {"TB_FONTE_COMPROVACAO_MUNICIPIO", int(fon.size())},
+                     {"TB_SALDO_INICIAL_MUNICIPIO", 1}};
+        return {fixture::grava(prefixo + "TB_EXECUCAO_FISICA.TXT", arquivo(execucao, exe)),
+                fixture::grava(prefixo + "TB_FONTE_COMPROVACAO.TXT", arquivo(fonte, fon)),
+                fixture::grava(prefixo + "TB_MOVIMENTO.TXT", arquivo(movimento, mov)),
+                fixture::grava(prefixo + "TB_SALDO_INICIAL.TXT",
+                               arquivo(saldo, {{"2001", "SP", c, "100", "1"}}))};
+    }
+};
+
+QList<Municipio> municipiosDeSaoPaulo(Database &db, int count)
+{
+    Transaction tx(db, Transaction::ReadOnly);
+    Statement st(db,
+                 QString("select first %1 CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE "
+                         "where CO_UF = 'SP' order by 1")
+                     .arg(count));
+    st.execute(tx);
+    QList<Municipio> result;
+    while (st.next())
+        result.append({st.value(0).toInt(), st.value(1).toString(), {}});
+    return result;
+}
+
+int contaLinhas(Database &db, const QString &table, int cidade)
+{
+    Transaction tx(db, Transaction::ReadOnly);
+    Statement st(db, QString("select count(*) from %1 where CO_CIDADE = :C").arg(table));
+    st.bind("C", cidade);
+    st.execute(tx);
+    st.next();
+    return st.value(0).toInt();
+}
+
+} // namespace
+
+// medra-cli import, run as a user runs it: on a directory, and killed half-way.
+class TestImportacaoCli : public QObject {
+    Q_OBJECT
+
+    QString saida;
+
+    int cli(const QStringList &args)
+    {
+        QProcess process;
+        process.start(MEDRA_CLI, QStringList {"import"} + args);
+        if (!process.waitForFinished(120000))
+            qFatal("medra-cli did not finish");
+        saida = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        return process.exitCode();
+    }
+
+private Q_SLOTS:
+    void aDirectoryImportsItsExchangeFiles()
+    {
+        TestDatabase tdb;
+        {
+            Database db;
+            db.attach(tdb.settings());
+            parametros(db, "SP", 0);
+        }
+        QTemporaryDir dir;
+        QCOMPARE(cli({"--db", tdb.path(), dir.path()}), 1);
+        QVERIFY2(saida.contains("nenhum arquivo de exportação do estado SP em " + dir.path()),
+                 qPrintable(saida));
+
+        grava(dir.filePath("SP2001355030TB_MOVIMENTO.TXT"),
+              arquivo(
+                  movimento,
+                  {{"2001", "SP", "3550308", "3", "1", "", "", "", "", "2", "", "", "", "", ""}}));
+        grava(dir.filePath("SP2001355030TB_SALDO_INICIAL.TXT"), "lixo");
+        grava(dir.filePath("RJ2001330455TB_MOVIMENTO.TXT"), "de outro estado");
+        grava(dir.filePath("leiame.txt"), "outro arquivo");
+        QCOMPARE(cli({"--db", tdb.path(), dir.path()}), 1);
+        QCOMPARE(saida.split('\n').mid(0, 2),
+                 QStringList({"SP2001355030TB_MOVIMENTO.TXT: importado (1 registro)",
+                              "SP2001355030TB_SALDO_INICIAL.TXT: recusado, nada foi alterado: "
+                              "o cabeçalho não é o da tabela TB_SALDO_INICIAL_MUNICIPIO (linha "
+                              "1: \"lixo\", esperado \"NU_ANO_COMPET\")"}));
+        QVERIFY2(saida.contains("1 arquivo importado (1 registro), 1 recusado"), qPrintable(saida));
+
+        QFile::remove(dir.filePath("SP2001355030TB_SALDO_INICIAL.TXT"));
+        QCOMPARE(cli({"--db", tdb.path(), dir.path()}), 0);
+    }
+
+    // Killed at any moment, every file is wholly in the database or not at all, and every
+    // file told as imported is wholly there.
+    void killedAnywhereEveryFileIsWholeOrAbsent()
+    {
+        QTemporaryDir dir;
+        TestDatabase modelo;
+        QList<Municipio> municipios;
+        {
+            Database db;
+            db.attach(modelo.settings());
+            municipios = municipiosDeSaoPaulo(db, 80);
+        }
+        for (Municipio &m : municipios)
+            m.grava(dir.path(), 60);
+        QElapsedTimer whole;
+        QList<qint64> moments = {-1};
+        for (int round = 0; round < 4; ++round) {
+            TestDatabase tdb;
+            {
+                Database db;
+                db.attach(tdb.settings());
+                parametros(db, "SP", 0);
+            }
+            QProcess process;
+            process.start(MEDRA_CLI, {"import", "--db", tdb.path(), dir.path()});
+            QVERIFY(process.waitForStarted());
+            whole.start();
+            const qint64 at = round == 0
+                ? -1
+                : QRandomGenerator::global()->bounded(qMax<qint64>(1, moments.first()));
+            if (at >= 0) {
+                QTest::qWait(int(at));
+                ::kill(pid_t(process.processId()), SIGKILL);
+            }
+            QVERIFY(process.waitForFinished(120000));
+            if (round == 0)
+                moments.first() = whole.elapsed();
+            const QString output = QString::fromUtf8(process.readAllStandardOutput());
+            Database db;
+            db.attach(tdb.settings());
+            int inteiros = 0;
+            for (const Municipio &m : std::as_const(municipios)) {
+                for (auto it = m.registros.cbegin(); it != m.registros.cend(); ++it) {
+                    const int rows = contaLinhas(db, it.key(), m.cidade);
+                    QVERIFY2(rows == 0 || rows == it.value(),
+                             qPrintable(QString("%1 of %2: %3 rows of %4")
+                                            .arg(it.key())
+                                            .arg(m.cidade)
+                                            .arg(rows)
+                                            .arg(it.value())));
+                    const QString name
+                        = "SP2001" + m.ibge + QString(it.key()).remove("_MUNICIPIO") + ".TXT";
+                    if (output.contains(name + ": importado"))
+                        QVERIFY2(rows == it.value(), qPrintable(name));
+                    inteiros += rows == it.value();
+                }
+            }
+            if (round == 0)
+                QCOMPARE(inteiros, int(municipios.size() * 4));
+            qInfo("round %d: killed at %lld ms of %lld, %d of %d files in", round, at,
+                  moments.first(), inteiros, int(municipios.size() * 4));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportacaoCli)
+#include "tst_importacaocli.moc"
