@@ -2,6 +2,8 @@
 
 #include "DecisionCube.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QScopeGuard>
 
 namespace {
@@ -18,6 +20,19 @@ qreal millimetres(int pixels)
 void setFont(ReportElement &label, const QFont &font)
 {
     label.setFontFamily(font.family()).setFontSize(font.pointSizeF()).setBold(font.bold());
+}
+
+// A text wider than its column is printed smaller rather than cut (not below 5 points).
+void fitText(ReportElement &label, QFont font)
+{
+    const QString text = label.text();
+    const qreal room = label.rect().width() - 1.5;
+    QImage device(1, 1, QImage::Format_Mono); // measures at 96 pixels per inch
+    const qreal width = QFontMetricsF(font, &device).horizontalAdvance(text) * millimetresPerInch
+        / device.logicalDpiX();
+    if (text.isEmpty() || width <= room)
+        return;
+    label.setFontSize(qMax(5.0, font.pointSizeF() * room / width));
 }
 
 } // namespace
@@ -146,8 +161,11 @@ void TDecisionGridRpt::paint(ReportElement &label, int col) const
     const QString text = m_grid->cellText(col, row);
     label.setText(text == QLatin1String("[Error]") ? QString() : text);
     label.setFrame(ShowGridLines ? ReportFrameAll : ReportFrame());
-    if (!PrintInColor)
+    label.setFontSize(0.0);
+    if (!PrintInColor) {
+        fitText(label, m_report->font());
         return;
+    }
     using Cube = DecisionCube;
     const Cube::CellState state = m_grid->cellState(col, row);
     const bool sum = state & Cube::Sum;
@@ -173,6 +191,7 @@ void TDecisionGridRpt::paint(ReportElement &label, int col) const
     label.setBackground(color);
     label.setColor(font == &CaptionFont ? CaptionFontColor : QColor(Qt::black));
     setFont(label, *font);
+    fitText(label, *font);
 }
 
 void TDecisionGridRpt::cleanUp()

@@ -317,7 +317,7 @@ private Q_SLOTS:
             {"report", "grafico-fonte", "-o", dir.filePath("x.pdf"), "--db", banco->tdb.path()});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 2);
-        QVERIFY(cli.readAllStandardError().contains("--ano ANO"));
+        QVERIFY(cli.readAllStandardError().contains("--ano AAAA"));
         QVERIFY(!QFile::exists(dir.filePath("x.pdf")));
     }
 };

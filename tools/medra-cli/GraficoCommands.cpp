@@ -23,7 +23,7 @@ int imprime(const CriaJanela &cria, const QStringList &args, QTextStream &out, Q
     const QString arquivo = optionValue(args, QStringLiteral("-o"));
     static const QRegularExpression quatroDigitos(QStringLiteral("^\\d{4}$"));
     if (arquivo.isEmpty() || !quatroDigitos.match(ano).hasMatch()) {
-        err << "uso: medra-cli " << usoGraficos() << "\n";
+        err << "uso: medra-cli report grafico-fonte|grafico-aplicacao " << usoGraficos() << "\n";
         return 2;
     }
     TDMPrincipal dm;
@@ -60,6 +60,5 @@ int graficoAplicacao(const QStringList &args, QTextStream &out, QTextStream &err
 
 QString usoGraficos()
 {
-    return QStringLiteral(
-        "report grafico-fonte|grafico-aplicacao [--db CAMINHO] --ano ANO -o ARQUIVO.pdf");
+    return QStringLiteral("--ano AAAA (todos os estados, sem município nem meses)");
 }
