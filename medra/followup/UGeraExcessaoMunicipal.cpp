@@ -80,9 +80,11 @@ void TFrmGeraExcessaoMunicipal::BbtImprimeClick()
         DBLookUpEstado->setFocus();
         return;
     }
+    // An amount that can't be read was told to the user, who corrects it first.
+    if (!EdtValor->commitText())
+        return;
     if (!Mensagem::confirma(QStringLiteral("Confirma ?")))
         return;
-    EdtValor->interpretText();
     const QString ano = DMPrincipal->anoCompetencia();
     ExcessaoMunicipal::Geracao feita;
     try {

@@ -244,8 +244,6 @@ void TfrmPrincipal::FormCreate()
                  &TfrmPrincipal::GeraExcessoMunicipal1Click);
     connectWindow<TfrmControleEnvio>(QStringLiteral("Controle1"));
     connectWindow<TFormSelRecAlocGastos>(QStringLiteral("RecursosAlocadosxRecursosGastos1"));
-    connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
-    connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectWindow<TfrmRecAnuaisPactuados>(QStringLiteral("RecursosAnuaisPactuados1"));
     connectWindow<TFormSelInadimplentes>(QStringLiteral("MunicpiosInadimplentes1"));
     connectWindow<TFormSelCompraMedTotal>(QStringLiteral("Estadual2"));
@@ -254,6 +252,8 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TFormSelAquisicaoFavorecido>(QStringLiteral("AquisioporFavorecido1"));
     connectWindow<TFormSelAquisicaoDocumento>(QStringLiteral("Aquisiopordocumento1"));
     connectEntry(QStringLiteral("ElencosPactuados1"), &TfrmPrincipal::ElencosPactuados1Click);
+    connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
+    connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);

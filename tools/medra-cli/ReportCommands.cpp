@@ -32,7 +32,7 @@ struct Relatorio {
     QString opcoes;
     QString exige; // the option it cannot go without
     std::function<std::unique_ptr<TFormRelModelo>(const SelecaoRelatorio &)> cria;
-    // A report with a command line of its own prints itself.
+    // A report with options of its own prints itself.
     std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa = {};
 };
 
@@ -99,8 +99,16 @@ const QList<Relatorio> &relatorios()
              return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
                  [&s](QryElencoPactuado &q) { q.abre(s.uf); });
          }},
-        {QStringLiteral("grafico-fonte"), usoGraficos(), {}, {}, graficoFonte},
-        {QStringLiteral("grafico-aplicacao"), usoGraficos(), {}, {}, graficoAplicacao},
+        {QStringLiteral("grafico-fonte"),
+         QStringLiteral("--ano ANO (sem estado nem meses)"),
+         {},
+         {},
+         graficoFonte},
+        {QStringLiteral("grafico-aplicacao"),
+         QStringLiteral("--ano ANO (sem estado nem meses)"),
+         {},
+         {},
+         graficoAplicacao},
     };
     return lista;
 }

@@ -64,15 +64,15 @@ ConnectionSettings databaseOption(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // Reports lay out text with fonts, which needs a GUI application, without a screen; the
-    // other commands start faster without one.
+    // Reports lay out text with fonts and charts are drawn as widgets, which needs an
+    // application with a screen, here offscreen; the other commands start faster without one.
     const auto named
         = argc > 1 ? commands().find(QString::fromLocal8Bit(argv[1])) : commands().end();
     std::unique_ptr<QCoreApplication> app;
     if (named == commands().end() || named->second.draws) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv); // charts draw as widgets
+        app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks its files, menu entry and dependencies.
+set -euo pipefail
+build=$1
+cmake --build "$build" --target package >/dev/null
+deb=$(ls -t "$build"/package/medra_*.deb | head -n 1)
+fail() { echo "FAIL: $*"; exit 1; }
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/medra ./usr/bin/medra-cli ./usr/bin/serversetup \
+         ./usr/share/applications/medra.desktop ./usr/share/icons/hicolor/scalable/apps/medra.svg; do
+  grep -qx "$f" <<<"$files" || fail "$f missing from the package"
+done
+! grep -q '^./usr/include\|\.a$\|/tst_' <<<"$files" || fail "build leftovers in the package"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+dpkg-deb -x "$deb" "$tmp"
+entry=$tmp/usr/share/applications/medra.desktop
+desktop-file-validate "$entry" || fail "desktop entry not valid"
+grep -qx 'Exec=medra' "$entry" || fail "desktop entry does not start medra"
+grep -qx 'Icon=medra' "$entry" || fail "desktop entry has no icon"
+grep -qx 'Categories=Office;' "$entry" || fail "desktop entry is not in Office"
+file "$tmp/usr/bin/medra" | grep -q 'stripped' || fail "medra not an executable"
+file "$tmp/usr/bin/medra" | grep -q 'not stripped' && fail "medra carries its debug information"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in libqt6core6 libqt6widgets6 libfbclient2 firebird3.0-server-core \
+         qt6-qpa-plugins; do
+  grep -q "\b$d\b" <<<"$depends" || fail "dependency $d missing: $depends"
+done
+echo "$(basename "$deb"): $(wc -l <<<"$files") entries; Depends: $depends"
