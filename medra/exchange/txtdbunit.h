@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeError.h"
 #include "data/Dataset.h"
 
 #include <QObject>
@@ -21,20 +22,15 @@ private:
 };
 
 // A value that the file's code page cannot hold: which record (1-based) and field, so that the
-// caller can name the row to the user.
-class ECaractereInvalido : public std::runtime_error {
+// caller can name the row to the user. Any caller of the writer handles it as an exchange error.
+class ECaractereInvalido : public ExchangeError {
 public:
     ECaractereInvalido(int registro, const QString &campo, const QString &message)
-        : std::runtime_error(message.toStdString()), registro(registro), campo(campo),
-          m_message(message)
+        : ExchangeError(message), registro(registro), campo(campo)
     {
     }
-    QString message() const { return m_message; }
     const int registro;
     const QString campo;
-
-private:
-    QString m_message;
 };
 
 enum TSaveTypes { stSaveToFile, stSaveToClipBoard };

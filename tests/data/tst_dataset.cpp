@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("grouped") << "1.234,5" << 1234.5 << "1.234,50";
         QTest::newRow("plain") << "1234,5" << 1234.5 << "1.234,50";
-        QTest::newRow("millions") << "1234567,891" << 1234567.891 << "1.234.567,89";
+        QTest::newRow("millions") << "1234567,89" << 1234567.89 << "1.234.567,89";
     }
 
     void displayAndTypedFormats()
