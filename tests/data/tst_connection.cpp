@@ -168,6 +168,7 @@ private Q_SLOTS:
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(30000));
         QCOMPARE(writer.readLine().trimmed(), QByteArray("saved"));
+        QVERIFY(writer.processId() > 0); // kill(0) would end the whole process group
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();
         QCOMPARE(selectOne(reader,

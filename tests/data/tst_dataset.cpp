@@ -27,7 +27,6 @@ class TestDataset : public QObject {
 private Q_SLOTS:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         tdb = std::make_unique<TestDatabase>();
         dm = std::make_unique<TDMPrincipal>();
         dm->DataModuleCreate(tdb->settings());

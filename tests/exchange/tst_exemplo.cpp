@@ -29,7 +29,6 @@ class TestExemplo : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void fromAnEmptyDatabaseToAnImport()
     {

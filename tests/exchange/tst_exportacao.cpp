@@ -77,7 +77,6 @@ class TestExportacao : public QObject {
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void offersClosedAndSentMonths()
     {

@@ -67,7 +67,6 @@ class TestImportacao : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void readerBreaksLines_data()
     {

@@ -151,7 +151,10 @@ private Q_SLOTS:
                 : QRandomGenerator::global()->bounded(qMax<qint64>(1, moments.first()));
             if (at >= 0) {
                 QTest::qWait(int(at));
-                ::kill(pid_t(process.processId()), SIGKILL);
+                // A run that already ended has no process id: kill(0) would end the whole
+                // process group, the test runner with it.
+                if (const qint64 pid = process.processId(); pid > 0)
+                    ::kill(pid_t(pid), SIGKILL);
             }
             QVERIFY(process.waitForFinished(120000));
             if (round == 0)

@@ -49,7 +49,6 @@ class TestJanelas : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void exportWritesTheCheckedMonths()
     {

@@ -36,11 +36,7 @@ class TestTxtDbUnit : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        m_db.attach(m_tdb.settings());
-    }
+    void initTestCase() { m_db.attach(m_tdb.settings()); }
 
     void layouts_data()
     {

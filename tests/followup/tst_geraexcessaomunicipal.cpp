@@ -50,7 +50,6 @@ class TestGeraExcessaoMunicipal : public QObject, private ProgramFixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

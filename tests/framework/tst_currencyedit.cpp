@@ -46,7 +46,6 @@ private:
     TCurrencyEdit *m_outro = nullptr;
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

@@ -17,7 +17,6 @@ private:
     std::unique_ptr<DataSource> m_source;
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

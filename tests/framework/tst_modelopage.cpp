@@ -47,7 +47,6 @@ private:
     std::unique_ptr<JanelaPaginada> m_window;
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

@@ -20,7 +20,6 @@ class TestExcecoesElenco : public QObject, private JanelaFixture {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void init() { setUp(); }
 
     void cleanup()

@@ -44,7 +44,6 @@ class TestIncentivoAnual : public QObject, private JanelaFixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

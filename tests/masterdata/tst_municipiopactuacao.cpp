@@ -60,7 +60,6 @@ class TestMunicipioPactuacao : public QObject, private JanelaFixture {
     Field *campo(const QString &nome) { return DMPrincipal->TB_Cidade_Pactuacao.fieldByName(nome); }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

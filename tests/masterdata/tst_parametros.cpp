@@ -73,7 +73,6 @@ class TestParametros : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init() { program.setUp(); }
 

@@ -62,7 +62,6 @@ class TestDecisionGridRpt : public QObject {
     QString pdf(const QString &nome) const { return dir.filePath(nome + ".pdf"); }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init()
     {

@@ -220,7 +220,6 @@ private:
 
 void tst_ReportEngine::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QVERIFY(m_dir.isValid());
 }
 

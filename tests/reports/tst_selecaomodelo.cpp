@@ -73,7 +73,6 @@ class TestSelecaoModelo : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void init() { banco = std::make_unique<fixture::Banco>(); }
 
