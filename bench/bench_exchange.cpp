@@ -296,12 +296,18 @@ qint64 exportaDiretamente(const ConnectionSettings &settings, const QString &uf,
     ITransaction *tra = db.handle()->startTransaction(&st, 0, nullptr);
     qint64 linhas = 0;
     std::FILE *out = std::fopen(arquivo.toLocal8Bit().constData(), "wb");
-    for (const char *tabela : {"TB_MOVIMENTO_MUNICIPIO", "TB_EXECUCAO_FISICA_MUNICIPIO",
-                               "TB_FONTE_COMPROVACAO_MUNICIPIO", "TB_SALDO_INICIAL_MUNICIPIO"}) {
+    // The item rows in the order the export must write them: by month and number.
+    const QList<QPair<const char *, const char *>> tabelas
+        = {{"TB_MOVIMENTO_MUNICIPIO", ""},
+           {"TB_EXECUCAO_FISICA_MUNICIPIO", " order by NU_MES_COMPET, CO_SEQ_MED"},
+           {"TB_FONTE_COMPROVACAO_MUNICIPIO", " order by NU_MES_COMPET, CO_SEQ_DOC"},
+           {"TB_SALDO_INICIAL_MUNICIPIO", ""}};
+    for (const auto &[tabela, ordem] : tabelas) {
         const QByteArray sql = QStringLiteral("select * from %1 where NU_ANO_COMPET = '2001' and "
-                                              "CO_UF = '%2' and CO_CIDADE = %3")
+                                              "CO_UF = '%2' and CO_CIDADE = %3%4")
                                    .arg(tabela, uf)
                                    .arg(cidade)
+                                   .arg(ordem)
                                    .toUtf8();
         IStatement *stmt = db.handle()->prepare(&st, tra, 0, sql.constData(), 1, 0);
         IMessageMetadata *meta = stmt->getOutputMetadata(&st);

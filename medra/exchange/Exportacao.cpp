@@ -142,9 +142,11 @@ QStringList Exportacao::sqlDe(const TipoArquivo &tipo, const QList<int> &meses) 
             numbers << QString::number(m);
         lines << QStringLiteral("and nu_mes_compet in (%1)").arg(numbers.join(QLatin1Char(',')));
     }
-    // The import deletes an item file's month before its first row: keep a month together.
-    lines << (tipo.omitida ? QStringLiteral("and co_cidade = :co_cidade order by nu_mes_compet")
-                           : QStringLiteral("and co_cidade = :co_cidade"));
+    lines << QStringLiteral("and co_cidade = :co_cidade");
+    // The import deletes an item file's month before its first row and numbers the rows in
+    // file order: keep a month together and its rows in their numbers' order.
+    if (tipo.omitida)
+        lines << QStringLiteral("order by nu_mes_compet, %1").arg(tipo.omitida);
     return lines;
 }
 

@@ -135,6 +135,32 @@ private Q_SLOTS:
                             "NU_MES_COMPET\r\n2001\nSP\n9912345\n2000\n1\r\n"));
     }
 
+    // The import numbers a month's items in file order, so the file keeps the numbers' order
+    // whatever order the rows are stored in.
+    void aMonthsItemsAreWrittenInTheirNumbersOrder()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        municipio(db);
+        const QVariantMap item = {{"NU_ANO_COMPET", "2001"},
+                                  {"CO_UF", "SP"},
+                                  {"CO_CIDADE", cidade},
+                                  {"NU_MES_COMPET", "6"}};
+        db.execute("delete from TB_EXECUCAO_FISICA_MUNICIPIO where NU_MES_COMPET = '6'");
+        for (const int numero : {3, 1, 2})
+            insere(db, "TB_EXECUCAO_FISICA_MUNICIPIO",
+                   with(item, {{"CO_SEQ_MED", numero}, {"CO_SEQ_MEDICAMENTO", numero}}));
+        const QString dir = m_dir.filePath("ordem");
+        Exportacao(db).exporta(dir, {6});
+        const QList<QByteArray> linhas
+            = le(dir + "/SP2001012345TB_EXECUCAO_FISICA.TXT").split('\r');
+        QStringList numeros;
+        for (const QByteArray &linha : linhas.mid(1, 3))
+            numeros << linha.split('\n').value(5);
+        QCOMPARE(numeros, QStringList({"1", "2", "3"}));
+    }
+
     void onlyTheClosedMonthsWrittenAreMarked()
     {
         TestDatabase tdb;
