@@ -347,11 +347,22 @@ Sent sentKind(const QVariant &value, unsigned declaredType)
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         return Sent::Timestamp;
+    case QMetaType::QByteArray:
+        if (!isTextType(declaredType) && value.toByteArray().isEmpty())
+            return Sent::Null;
+        return Sent::Text;
     default:
         if (!isTextType(declaredType) && value.toString().isEmpty())
             return Sent::Null;
         return Sent::Text;
     }
+}
+
+// Bytes are taken as UTF-8 text already, which spares a caller with many rows a conversion.
+QByteArray utf8(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                   : value.toString().toUtf8();
 }
 
 // The longest text a message carries; its length is 16 bits. The engine refuses a text
@@ -388,7 +399,7 @@ void Statement::buildInputMessage()
         const Sent kind = sentKind(m_values[i], declared);
         unsigned length = 0;
         if (kind == Sent::Text) {
-            d->texts[i] = m_values[i].toString().toUtf8();
+            d->texts[i] = utf8(m_values[i]);
             refuseUnsendable(m_paramNames[i], d->texts[i], declared, d->declaredLengths[i]);
             const unsigned declaredLength = isTextType(declared) ? d->declaredLengths[i] : 0;
             length = std::max({1u, declaredLength, unsigned(d->texts[i].size())});
@@ -479,12 +490,15 @@ void Statement::fillInputMessage()
             break;
         }
         case Sent::Timestamp: {
-            const QDateTime moment = value.typeId() == QMetaType::QDate
-                ? value.toDate().startOfDay()
-                : value.toDateTime();
+            // A date is midnight, even on a day that a clock change starts at midnight.
+            QDate date = value.toDate();
+            QTime time(0, 0);
+            if (value.typeId() == QMetaType::QDateTime) {
+                const QDateTime moment = value.toDateTime();
+                date = moment.date();
+                time = moment.time();
+            }
             ISC_TIMESTAMP stamp;
-            const QDate date = moment.date();
-            const QTime time = moment.time();
             stamp.timestamp_date = fb::util()->encodeDate(
                 unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
             stamp.timestamp_time

@@ -1,6 +1,5 @@
 #include "Importacao.h"
 
-#include "Cp1252.h"
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
 #include "ValoresArquivo.h"
@@ -156,22 +155,22 @@ private:
 class ImportacaoArquivo {
 public:
     ImportacaoArquivo(Execucao &execucao, const TipoArquivo &tipo, const QString &nome)
-        : m_execucao(execucao), m_tabela(execucao.tabela(tipo)), m_ano(nome.mid(2, 4)),
-          m_uf(nome.left(2)), m_ibge(nome.mid(6, 6))
+        : m_execucao(execucao), m_tabela(execucao.tabela(tipo)), m_ano(nome.mid(2, 4).toLatin1()),
+          m_uf(nome.left(2).toLatin1()), m_ibge(nome.mid(6, 6))
     {
         m_valores.resize(m_tabela.colunas.size());
     }
 
     void cabecalho(LeitorLinhas &leitor)
     {
-        QString line;
+        QByteArray line;
         for (const ColumnInfo &column : m_tabela.colunas) {
             if (!leitor.proxima(line))
                 throw ExchangeError(leitor.numeroLinha() == 0
                                         ? QStringLiteral("o arquivo está vazio")
                                         : QStringLiteral("o cabeçalho termina na linha %1")
                                               .arg(leitor.numeroLinha()));
-            if (line != column.name)
+            if (line != column.name.toLatin1())
                 throw ExchangeError(
                     QStringLiteral("o cabeçalho não é o da tabela %1 (linha %2: \"%3\", "
                                    "esperado \"%4\")")
@@ -189,7 +188,7 @@ public:
             if (leitor.ultimaEmUtf8())
                 throw Invalido {
                     QStringLiteral("o arquivo não está em Windows-1252 (\"%1\" é texto UTF-8)")
-                        .arg(trecho(QString::fromUtf8(Cp1252::encode(m_valores[lidos]))))};
+                        .arg(trecho(QString::fromUtf8(m_valores[lidos])))};
             ++lidos;
         }
         if (lidos == 0)
@@ -229,24 +228,25 @@ private:
     // and holds what an export writes.
     void confere()
     {
-        const QString &mes = m_valores[m_tabela.mes];
+        const QByteArray &mes = m_valores[m_tabela.mes];
         if (m_valores[0] != m_ano)
             throw Invalido {QStringLiteral("o ano \"%1\" não é o do nome do arquivo (%2)")
-                                .arg(trecho(m_valores[0]), m_ano)};
+                                .arg(trecho(m_valores[0]), QLatin1String(m_ano))};
         if (m_valores[1] != m_uf)
             throw Invalido {QStringLiteral("o estado \"%1\" não é o do nome do arquivo (%2)")
-                                .arg(trecho(m_valores[1]), m_uf)};
+                                .arg(trecho(m_valores[1]), QLatin1String(m_uf))};
         confereMunicipio(ValoresArquivo::valor(m_tabela.colunas[2], m_valores[2]).toInt());
         if (!mesValido(mes))
             throw Invalido {QStringLiteral("\"%1\" não é um mês de 1 a 12").arg(trecho(mes))};
         if (m_tabela.situacao >= 0) {
-            const QString &situacao = m_valores[m_tabela.situacao];
-            if (situacao != QLatin1String("2") && situacao != QLatin1String("3"))
+            const QByteArray &situacao = m_valores[m_tabela.situacao];
+            if (situacao != "2" && situacao != "3")
                 throw Invalido {QStringLiteral("SITUACAO \"%1\" não é de um mês fechado (2) "
                                                "ou enviado (3)")
                                     .arg(trecho(situacao))};
             if (m_mesesVistos.contains(mes))
-                throw Invalido {QStringLiteral("o mês %1 aparece duas vezes no arquivo").arg(mes)};
+                throw Invalido {QStringLiteral("o mês %1 aparece duas vezes no arquivo")
+                                    .arg(QLatin1String(mes))};
             m_mesesVistos.insert(mes);
         }
         if (m_tabela.medicamento >= 0) {
@@ -276,19 +276,21 @@ private:
         m_cidadeConferida = cidade;
     }
 
-    static bool mesValido(const QString &text)
+    // 1 to 12 as an export writes them: no sign, no leading zero.
+    static bool mesValido(const QByteArray &text)
     {
-        bool ok = false;
-        const int month = text.toInt(&ok);
-        return ok && month >= 1 && month <= 12 && text == QString::number(month);
+        if (text.size() == 1)
+            return text[0] >= '1' && text[0] <= '9';
+        return text.size() == 2 && text[0] == '1' && text[1] >= '0' && text[1] <= '2';
     }
 
     Execucao &m_execucao;
     Tabela &m_tabela;
-    QString m_ano, m_uf, m_ibge;
-    QVector<QString> m_valores;
-    QHash<QString, int> m_numeros; // the last item number given in each month
-    QSet<QString> m_mesesVistos;
+    QByteArray m_ano, m_uf;
+    QString m_ibge;
+    QVector<QByteArray> m_valores; // the current row's values as the file holds them
+    QHash<QByteArray, int> m_numeros; // the last item number given in each month
+    QSet<QByteArray> m_mesesVistos;
     std::optional<int> m_cidadeConferida;
 };
 

@@ -1,6 +1,6 @@
 #include "LeitorLinhas.h"
 
-#include "Cp1252.h"
+#include <cstring>
 
 namespace {
 
@@ -50,13 +50,15 @@ void LeitorLinhas::le()
     m_fim = more.isEmpty() || nul >= 0;
 }
 
-bool LeitorLinhas::proxima(QString &line)
+bool LeitorLinhas::proxima(QByteArray &line)
 {
     qsizetype end = m_posicao;
+    unsigned char bytesOr = 0; // a byte of 0x80 or more may start a UTF-8 sequence
     for (;;) {
         const char *data = m_bloco.constData();
-        while (end < m_bloco.size() && data[end] != '\r' && data[end] != '\n')
-            ++end;
+        const qsizetype size = m_bloco.size();
+        for (; end < size && data[end] != '\r' && data[end] != '\n'; ++end)
+            bytesOr |= static_cast<unsigned char>(data[end]);
         // A CR at the block's end may be followed by the LF of the same break.
         const bool whole = end < m_bloco.size() && (data[end] == '\n' || end + 1 < m_bloco.size());
         if (whole || m_fim)
@@ -70,8 +72,10 @@ bool LeitorLinhas::proxima(QString &line)
     const char *data = m_bloco.constData();
     const qsizetype size = end - m_posicao;
     ++m_numero;
-    m_utf8 = utf8(data + m_posicao, size);
-    line = Cp1252::decode(data + m_posicao, size);
+    m_utf8 = (bytesOr & 0x80) && utf8(data + m_posicao, size);
+    // Into the bytes line already holds, so that a run reads without allocating per value.
+    line.resize(size);
+    std::memcpy(line.data(), data + m_posicao, size_t(size));
     const bool crlf = end + 1 < m_bloco.size() && data[end] == '\r' && data[end + 1] == '\n';
     m_posicao = end + (crlf ? 2 : 1);
     return true;

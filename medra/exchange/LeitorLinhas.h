@@ -16,8 +16,8 @@ public:
     LeitorLinhas(const LeitorLinhas &) = delete;
     LeitorLinhas &operator=(const LeitorLinhas &) = delete;
 
-    // The next line into line; false at the end of the text.
-    bool proxima(QString &line);
+    // The next line's bytes, as the file holds them, into line; false at the end of the text.
+    bool proxima(QByteArray &line);
     // The line last read is UTF-8 text rather than Windows-1252: read as the file's code
     // page, it would be stored garbled ("São" as "SÃ£o").
     bool ultimaEmUtf8() const { return m_utf8; }

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "TestDatabase.h"
 
+#include "exchange/Cp1252.h"
 #include "exchange/Exportacao.h"
 #include "exchange/Importacao.h"
 #include "exchange/LeitorLinhas.h"
@@ -92,9 +93,9 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         LeitorLinhas leitor(bytes);
         QStringList read;
-        QString line;
+        QByteArray line;
         while (leitor.proxima(line))
-            read << line;
+            read << Cp1252::decode(line.constData(), line.size());
         QCOMPARE(read, lines);
     }
 
