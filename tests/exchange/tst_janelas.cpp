@@ -173,6 +173,42 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.isVisible());
     }
 
+    // The tool bar's keys act without Shift, Ctrl or Alt; Esc closes the window as it always
+    // did; the action waits for a checked month.
+    void windowKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("F7 with nothing checked") << int(Qt::Key_F7) << int(Qt::NoModifier) << false;
+    }
+
+    void windowKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", saoPaulo);
+        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "3", "2"));
+        MessageRecorder messages;
+        TFrmExportaDados window(db, QDir::tempPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.minimumWidth() >= 420);
+        QVERIFY(!window.BbtGera->isEnabled());
+        QCOMPARE(window.BbtGera->toolTip(), QString("Pesquisar"));
+        QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window.isVisible(), !closes);
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!window.findChild<TFrmResultadoIntercambio *>());
+    }
+
     void importListsTheStatesFilesAndSummarizes()
     {
         TestDatabase tdb;
