@@ -161,7 +161,8 @@ private Q_SLOTS:
         m_window = std::make_unique<JanelaTeste>(DMPrincipal->Tb_Elenco_Minimo, combo);
         FormAtivo = m_window.get();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::keyClick(m_window.get(), Qt::Key_F2);
         m_window->EdtCodigo->setFocus();
         QTest::keyClicks(m_window->EdtCodigo, "500");
