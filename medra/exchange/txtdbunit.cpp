@@ -9,8 +9,9 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -18,13 +19,124 @@ namespace {
 QString rememberedFileName;
 
 // CR LF, a lone CR and a lone LF each become one blank.
-void withoutLineBreaks(QString &text)
+void withoutLineBreaks(QByteArray &text)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
+    if (!text.contains('\r') && !text.contains('\n'))
         return;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
+    text.replace("\r\n", " ");
+    text.replace('\r', ' ');
+    text.replace('\n', ' ');
+}
+
+// 15 significant digits without the zeros that end them, fixed from 1E-5 to 1E15 and
+// scientific beyond: "1234,5", "0,00001", "1,2E-6", "1,23456789012346E15".
+void appendDecimal(QByteArray &out, double value, char decimalPoint)
+{
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    if (!std::isfinite(value)) {
+        out += QByteArray::number(value);
+        return;
+    }
+    // d.dddddddddddddde+XX: the first digit, 14 more and the power of ten of the first.
+    char buffer[32];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::scientific, 14)
+                          .ptr;
+    char digits[15];
+    digits[0] = buffer[0];
+    std::copy(buffer + 2, buffer + 16, digits + 1);
+    int size = 15;
+    while (size > 1 && digits[size - 1] == '0')
+        --size;
+    int exponent = 0;
+    std::from_chars(buffer + 18, end, exponent);
+    if (buffer[17] == '-')
+        exponent = -exponent;
+    if (value < 0)
+        out += '-';
+    if (exponent < -5 || exponent > 14) {
+        out += digits[0];
+        if (size > 1) {
+            out += decimalPoint;
+            out.append(digits + 1, size - 1);
+        }
+        out += 'E';
+        out += QByteArray::number(exponent);
+    } else if (exponent < 0) {
+        out += '0';
+        out += decimalPoint;
+        out.append(-exponent - 1, '0');
+        out.append(digits, size);
+    } else {
+        const int integer = exponent + 1;
+        out.append(digits, std::min(size, integer));
+        out.append(std::max(0, integer - size), '0');
+        if (size > integer) {
+            out += decimalPoint;
+            out.append(digits + integer, size - integer);
+        }
+    }
+}
+
+void appendNumber(QByteArray &out, int value, int width)
+{
+    char buffer[12];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(std::max(0, width - int(end - buffer)), '0');
+    out.append(buffer, end - buffer);
+}
+
+// dd/mm/yyyy, and hh:mm:ss after a blank when the time is not midnight.
+void appendMoment(QByteArray &out, QDate date, QTime time)
+{
+    appendNumber(out, date.day(), 2);
+    out += '/';
+    appendNumber(out, date.month(), 2);
+    out += '/';
+    appendNumber(out, date.year(), 4);
+    if (time == QTime(0, 0))
+        return;
+    out += ' ';
+    appendNumber(out, time.hour(), 2);
+    out += ':';
+    appendNumber(out, time.minute(), 2);
+    out += ':';
+    appendNumber(out, time.second(), 2);
+}
+
+// A value's text in Windows-1252; throws ExchangeError for a character the code page lacks.
+void appendValue(QByteArray &out, const Field &field, const QVariant &value, char decimalPoint)
+{
+    if (value.isNull() || !value.isValid())
+        return;
+    switch (field.type()) {
+    case FieldType::SmallInt:
+    case FieldType::Integer: {
+        char buffer[24];
+        out.append(buffer,
+                   std::to_chars(buffer, buffer + sizeof buffer, value.toLongLong()).ptr - buffer);
+        return;
+    }
+    case FieldType::Float:
+        appendDecimal(out, value.toDouble(), decimalPoint);
+        return;
+    case FieldType::Date:
+    case FieldType::DateTime:
+        if (value.typeId() == QMetaType::QDate) {
+            appendMoment(out, value.toDate(), QTime(0, 0));
+        } else {
+            const QDateTime moment = value.toDateTime();
+            appendMoment(out, moment.date(),
+                         field.type() == FieldType::Date ? QTime(0, 0) : moment.time());
+        }
+        return;
+    case FieldType::String:
+        break;
+    }
+    out += Cp1252::encode(value.toString());
 }
 
 } // namespace
@@ -108,73 +220,59 @@ std::vector<TDBtxtcopy::RecFieldInfo> TDBtxtcopy::fieldInfos() const
     return infos;
 }
 
-QString TDBtxtcopy::fitted(const QString &text, int width) const
-{
-    if (width == 0)
-        return text + QLatin1Char(' ');
-    return text.leftJustified(width, QLatin1Char(' '), true);
-}
-
-void TDBtxtcopy::append(QString &line, const QString &text, const RecFieldInfo &info) const
+void TDBtxtcopy::append(QByteArray &line, const QByteArray &text, const RecFieldInfo &info) const
 {
     switch (m_saveFormat) {
     case sfDelimited:
         line += text;
-        line += QChar(m_separator);
+        line += char(m_separator);
         break;
     case sfSDF:
-        line += fitted(text, info.width);
-        line += QLatin1Char(' ');
+        if (info.width == 0)
+            line += text + ' ';
+        else
+            line += text.left(info.width).leftJustified(info.width, ' ');
+        line += ' ';
         break;
     case sfCSV:
-        line += QLatin1Char('"');
+        line += '"';
         line += text;
-        line += QStringLiteral("\",");
+        line += "\",";
         break;
     }
 }
 
-QString TDBtxtcopy::headerLine(const std::vector<RecFieldInfo> &infos) const
+QByteArray TDBtxtcopy::headerLine(const std::vector<RecFieldInfo> &infos) const
 {
-    QString line;
+    QByteArray line;
     for (const RecFieldInfo &info : infos)
-        append(line, info.label, info);
+        append(line, Cp1252::encode(info.label), info);
     line.chop(1);
-    return line + QLatin1String("\r\n");
+    return line + "\r\n";
 }
 
-QString TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int row,
-                               QChar decimalPoint) const
+// The record's line in Windows-1252; a value the code page cannot hold names its field.
+QByteArray TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int row,
+                                  char decimalPoint) const
 {
-    QString line;
+    QByteArray line;
+    line.reserve(256);
+    QByteArray text; // emptied by resize, which keeps its memory for the next value
     for (const RecFieldInfo &info : infos) {
-        QString text
-            = textOf(*info.field, m_dataSet->value(row, info.field->index()), decimalPoint);
+        text.resize(0);
+        try {
+            appendValue(text, *info.field, m_dataSet->value(row, info.field->index()),
+                        decimalPoint);
+        } catch (const ExchangeError &e) {
+            throw ECaractereInvalido(row + 1, info.name, e.message());
+        }
         if (m_lineBreaksAsBlanks)
             withoutLineBreaks(text);
         append(line, text, info);
     }
     line.chop(1);
-    return line + QLatin1String("\r\n");
-}
-
-// The record's line in Windows-1252; a value the code page cannot hold names its field.
-QByteArray TDBtxtcopy::encoded(const std::vector<RecFieldInfo> &infos, int row,
-                               QChar decimalPoint) const
-{
-    try {
-        return Cp1252::encode(recordLine(infos, row, decimalPoint));
-    } catch (const ExchangeError &e) {
-        for (const RecFieldInfo &info : infos) {
-            try {
-                Cp1252::encode(
-                    textOf(*info.field, m_dataSet->value(row, info.field->index()), decimalPoint));
-            } catch (const ExchangeError &) {
-                throw ECaractereInvalido(row + 1, info.name, e.message());
-            }
-        }
-        throw;
-    }
+    line += "\r\n";
+    return line;
 }
 
 void TDBtxtcopy::Execute()
@@ -182,19 +280,19 @@ void TDBtxtcopy::Execute()
     if (!m_dataSet)
         throw ExchangeError(QStringLiteral("Nenhum conjunto de dados para gravar"));
     const std::vector<RecFieldInfo> infos = fieldInfos();
-    const QChar decimalPoint = QLocale().decimalPoint().front();
+    const char decimalPoint = QLocale().decimalPoint().front().toLatin1();
     if (m_saveType == stSaveToFile) {
         saveToFile(infos, decimalPoint);
         return;
     }
-    QString text = headerLine(infos);
+    QByteArray text = headerLine(infos);
     for (int row = 0; row < m_dataSet->recordCount(); ++row)
         text += recordLine(infos, row, decimalPoint);
-    QGuiApplication::clipboard()->setText(text);
+    QGuiApplication::clipboard()->setText(Cp1252::decode(text.constData(), text.size()));
 }
 
 // Line by line, beside the target and renamed over it, so a failure never leaves half a file.
-void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, QChar decimalPoint) const
+void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, char decimalPoint) const
 {
     QSaveFile file(m_fileName);
     auto fail = [&] {
@@ -203,72 +301,14 @@ void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, QChar decima
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    const QByteArray header = Cp1252::encode(headerLine(infos));
+    const QByteArray header = headerLine(infos);
     if (file.write(header) != header.size())
         fail();
     for (int row = 0; row < m_dataSet->recordCount(); ++row) {
-        const QByteArray line = encoded(infos, row, decimalPoint);
+        const QByteArray line = recordLine(infos, row, decimalPoint);
         if (file.write(line) != line.size())
             fail();
     }
     if (!file.commit())
         fail();
-}
-
-QString TDBtxtcopy::valueText(const Field &field, const QVariant &value)
-{
-    return textOf(field, value, QLocale().decimalPoint().front());
-}
-
-QString TDBtxtcopy::textOf(const Field &field, const QVariant &value, QChar decimalPoint)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    switch (field.type()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-        return QString::number(value.toLongLong());
-    case FieldType::Float:
-        return decimalText(value.toDouble(), decimalPoint);
-    case FieldType::Date:
-        return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    case FieldType::DateTime: {
-        const QDateTime moment = value.toDateTime();
-        QString text = moment.date().toString(QStringLiteral("dd/MM/yyyy"));
-        if (moment.time() != QTime(0, 0))
-            text += moment.time().toString(QStringLiteral(" hh:mm:ss"));
-        return text;
-    }
-    case FieldType::String:
-        break;
-    }
-    return value.toString();
-}
-
-QString TDBtxtcopy::decimalText(double value, QChar decimalPoint)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    if (!std::isfinite(value))
-        return QString::number(value);
-    // 15 significant digits and the power of ten of the first one.
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    QString digits = QString::fromLatin1(buffer, 1) + QString::fromLatin1(buffer + 2, 14);
-    const int exponent = std::atoi(buffer + 17);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    QString text = value < 0 ? QStringLiteral("-") : QString();
-    if (exponent < -5 || exponent > 14) {
-        text += digits.left(1);
-        if (digits.size() > 1)
-            text += decimalPoint + digits.mid(1);
-        return text + QLatin1Char('E') + QString::number(exponent);
-    }
-    if (exponent < 0)
-        return text + QLatin1Char('0') + decimalPoint + QString(-exponent - 1, QLatin1Char('0'))
-            + digits;
-    const QString integer = digits.left(exponent + 1).leftJustified(exponent + 1, u'0');
-    const QString fraction = digits.mid(exponent + 1);
-    return text + integer + (fraction.isEmpty() ? QString() : decimalPoint + fraction);
 }

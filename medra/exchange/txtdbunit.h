@@ -38,7 +38,9 @@ enum TSaveFormatTypes { sfDelimited, sfSDF, sfCSV };
 using TSeparatorTypes = unsigned char;
 
 // Writes every record of a data set as one line of text after a header line, to a file (in
-// Windows-1252) or to the clipboard, each line followed by CR LF.
+// Windows-1252) or to the clipboard, each line followed by CR LF. Values are plain: the
+// decimal separator of the program's locale without grouping and at most 15 significant
+// digits, dates dd/mm/yyyy with the time only when it is not midnight, null as nothing.
 class TDBtxtcopy : public QObject {
     Q_OBJECT
 
@@ -64,13 +66,9 @@ public:
     bool lineBreaksAsBlanks() const { return m_lineBreaksAsBlanks; }
     void setLineBreaksAsBlanks(bool on) { m_lineBreaksAsBlanks = on; }
 
+    // Throws ECaractereInvalido for a value the file's code page cannot hold, with nothing
+    // written.
     void Execute();
-
-    // The plain text of a field's value: decimal separator of the program's locale without
-    // grouping, dates dd/mm/yyyy with the time only when it is not midnight.
-    static QString valueText(const Field &field, const QVariant &value);
-    // The shortest form with at most 15 significant digits.
-    static QString decimalText(double value, QChar decimalPoint);
 
 private:
     struct RecFieldInfo {
@@ -81,13 +79,10 @@ private:
     };
 
     std::vector<RecFieldInfo> fieldInfos() const;
-    void append(QString &line, const QString &text, const RecFieldInfo &info) const;
-    QString headerLine(const std::vector<RecFieldInfo> &infos) const;
-    QString recordLine(const std::vector<RecFieldInfo> &infos, int row, QChar decimalPoint) const;
-    QByteArray encoded(const std::vector<RecFieldInfo> &infos, int row, QChar decimalPoint) const;
-    QString fitted(const QString &text, int width) const;
-    void saveToFile(const std::vector<RecFieldInfo> &infos, QChar decimalPoint) const;
-    static QString textOf(const Field &field, const QVariant &value, QChar decimalPoint);
+    void append(QByteArray &line, const QByteArray &text, const RecFieldInfo &info) const;
+    QByteArray headerLine(const std::vector<RecFieldInfo> &infos) const;
+    QByteArray recordLine(const std::vector<RecFieldInfo> &infos, int row, char decimalPoint) const;
+    void saveToFile(const std::vector<RecFieldInfo> &infos, char decimalPoint) const;
 
     QStringList m_fieldsOrder;
     Dataset *m_dataSet = nullptr;

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <ctime>
 
 // Statements through the connection level against a real embedded database.
 class TestConnection : public QObject {
@@ -76,6 +77,46 @@ private Q_SLOTS:
         QCOMPARE(read.isNull(), stored.isNull());
         if (!stored.isNull())
             QCOMPARE(read.toDouble(), stored.toDouble());
+    }
+
+    // A date is midnight even where local midnight did not exist: Brazil's clocks went from
+    // 00:00 to 01:00 on 4 November 2018.
+    void dateIsMidnightOnAClockChangeDay()
+    {
+        if (!QFile::exists("/usr/share/zoneinfo/America/Sao_Paulo"))
+            QSKIP("no time zone data");
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            oldTz.isNull() ? qunsetenv("TZ") : qputenv("TZ", oldTz);
+            tzset();
+        });
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        // Read back as numbers: 00:00 of that day is no valid local time for QDateTime.
+        const QString sql = "select extract(day from T) * 100 + extract(hour from T) from "
+                            "(select cast(:D as timestamp) T from rdb$database)";
+        QCOMPARE(selectOne(db, sql, {{"D", QDate(2018, 11, 4)}}).toInt(), 400);
+        // Read as a moment, it is still that day at 00:00, not an invalid date shown blank.
+        const QDateTime read = selectOne(db,
+                                         "select cast('2018-11-04' as timestamp) from "
+                                         "rdb$database")
+                                   .toDateTime();
+        QCOMPARE(read.date(), QDate(2018, 11, 4));
+        QCOMPARE(read.time(), QTime(0, 0));
+    }
+
+    // Bytes are UTF-8 text as they stand.
+    void bytesAreSentAsUtf8()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        QCOMPARE(selectOne(db, "select cast(:T as varchar(10)) from rdb$database",
+                           {{"T", QString("Açaí €").toUtf8()}}),
+                 QVariant(QString("Açaí €")));
     }
 
     void textLongerThanColumnIsRefused_data()

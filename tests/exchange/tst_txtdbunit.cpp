@@ -91,6 +91,10 @@ private Q_SLOTS:
                                                 << "123456789012345";
         QTest::newRow("16 digits: scientific") << "cast(1234567890123456 as double precision)"
                                                << "1,23456789012346E15";
+        QTest::newRow("10^15: scientific") << "cast(1e15 as double precision)"
+                                           << "1E15";
+        QTest::newRow("a half") << "cast(0.5 as double precision)"
+                                << "0,5";
         QTest::newRow("15 significant digits") << "cast(1 as double precision) / 3"
                                                << "0,333333333333333";
         QTest::newRow("0.1 + 0.2") << "cast(0.1 as double precision) + 0.2"
