@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "data/Windows1252.h"
 
-// Windows-1252, the code page of the exchange files: Latin-1 with printable characters in
-// 0x80-0x9F. Our own table, so that every build reads and writes the same bytes.
+#include <QByteArray>
+
+// The exchange files' side of the code page: reading and writing their bytes.
 namespace Cp1252 {
 
-QString decode(const char *data, qsizetype size);
+using Windows1252::decode;
 
 // Throws ExchangeError naming the first character the code page cannot hold, rather than
 // writing a substitute that would change the data.

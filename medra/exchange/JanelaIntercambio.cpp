@@ -4,73 +4,34 @@
 #include "data/DbError.h"
 #include "framework/Mensagem.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 JanelaIntercambio::JanelaIntercambio(const QString &caption, QWidget *parent)
-    : QDialog(parent), m_barra(new QWidget(this)), m_corpo(new QVBoxLayout)
+    : JanelaAcao(caption, parent)
 {
-    setWindowTitle(caption);
-    auto *barra = new QHBoxLayout(m_barra);
-    barra->setContentsMargins(0, 0, 0, 0);
-    barra->addStretch();
-    BbtSair = botao(QStringLiteral("BbtSair"), QStringLiteral("&Sair (F10)"),
-                    QStringLiteral("Sair"), QStyle::SP_DialogCloseButton);
-    connect(BbtSair, &QToolButton::clicked, this, &QDialog::reject);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_barra);
-    layout->addWidget(rule);
-    layout->addLayout(m_corpo);
     setMinimumWidth(420);
-}
-
-QToolButton *JanelaIntercambio::botao(const QString &name, const QString &text, const QString &hint,
-                                      QStyle::StandardPixmap icon)
-{
-    auto *button = new QToolButton(m_barra);
-    button->setIcon(style()->standardIcon(icon));
-    button->setMinimumWidth(80);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto *barra = static_cast<QHBoxLayout *>(m_barra->layout());
-    barra->insertWidget(barra->count() - 1, button);
-    return button;
 }
 
 QToolButton *JanelaIntercambio::acao(const QString &name, const QString &text,
                                      QStyle::StandardPixmap icon)
 {
-    m_acao = botao(name, text, QStringLiteral("Pesquisar"), icon);
-    m_acao->setEnabled(false);
-    return m_acao;
+    QToolButton *button = JanelaAcao::acao(name, text, QStringLiteral("Pesquisar"), icon);
+    button->setEnabled(false);
+    return button;
 }
 
 void JanelaIntercambio::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain
-        = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && event->key() == Qt::Key_F7) {
-        if (m_acao && m_acao->isEnabled())
-            m_acao->click();
-    } else if (plain && event->key() == Qt::Key_F10) {
-        BbtSair->click();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextPrevChild(true);
-    } else {
+    // Nothing is typed here that Esc could lose: it closes as in any dialog.
+    if (event->key() == Qt::Key_Escape)
         QDialog::keyPressEvent(event);
-    }
+    else
+        JanelaAcao::keyPressEvent(event);
 }
 
 void JanelaIntercambio::executa(const std::function<void()> &handler)

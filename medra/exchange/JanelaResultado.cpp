@@ -13,15 +13,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Coluna { ColArquivo, ColSituacao, ColRegistros, ColMotivo, ColunaCount };
+
+QString registros(const TFrmResultadoIntercambio::Linha &linha)
+{
+    return linha.registros < 0 ? QString() : QString::number(linha.registros);
+}
 
 } // namespace
 
 TFrmResultadoIntercambio::TFrmResultadoIntercambio(const QString &titulo, bool tudoCerto,
                                                    const QString &sumario,
-                                                   const QList<Linha> &linhas, QWidget *parent)
+                                                   const QList<Linha> &linhas, QWidget *parent,
+                                                   const QString &item)
     : QDialog(parent), m_sumario(sumario), m_linhas(linhas)
 {
     setObjectName(QStringLiteral("TFrmResultadoIntercambio"));
@@ -43,17 +51,20 @@ TFrmResultadoIntercambio::TFrmResultadoIntercambio(const QString &titulo, bool t
     ListaResultado->setRootIsDecorated(false);
     ListaResultado->setAlternatingRowColors(true);
     ListaResultado->setColumnCount(ColunaCount);
-    ListaResultado->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Situação"),
-                                     QStringLiteral("Registros"), QStringLiteral("Motivo")});
+    ListaResultado->setHeaderLabels(
+        {item, QStringLiteral("Situação"), QStringLiteral("Registros"), QStringLiteral("Motivo")});
     QList<QTreeWidgetItem *> items;
     for (const Linha &linha : linhas) {
-        auto *item = new QTreeWidgetItem(
-            {linha.arquivo, linha.situacao, QString::number(linha.registros), linha.motivo});
+        auto *item
+            = new QTreeWidgetItem({linha.arquivo, linha.situacao, registros(linha), linha.motivo});
         item->setTextAlignment(ColRegistros, Qt::AlignRight | Qt::AlignVCenter);
         item->setToolTip(ColMotivo, linha.motivo);
         items << item;
     }
     ListaResultado->addTopLevelItems(items);
+    const bool contados = std::any_of(linhas.cbegin(), linhas.cend(),
+                                      [](const Linha &l) { return l.registros >= 0; });
+    ListaResultado->setColumnHidden(ColRegistros, !contados);
     for (int c = ColArquivo; c < ColMotivo; ++c)
         ListaResultado->resizeColumnToContents(c);
 
@@ -71,14 +82,23 @@ TFrmResultadoIntercambio::TFrmResultadoIntercambio(const QString &titulo, bool t
     resize(760, 480);
 }
 
+TFrmResultadoIntercambio *TFrmResultadoIntercambio::mostra(const QString &titulo, bool tudoCerto,
+                                                           const QString &sumario,
+                                                           const QList<Linha> &linhas,
+                                                           QWidget *parent, const QString &item)
+{
+    auto *janela = new TFrmResultadoIntercambio(titulo, tudoCerto, sumario, linhas, parent, item);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->open();
+    return janela;
+}
+
 QString TFrmResultadoIntercambio::texto() const
 {
     QStringList lines = {windowTitle(), m_sumario, QString()};
     for (const Linha &l : m_linhas)
-        lines << QStringLiteral("%1\t%2\t%3\t%4")
-                     .arg(l.arquivo, l.situacao)
-                     .arg(l.registros)
-                     .arg(l.motivo);
+        lines
+            << QStringLiteral("%1\t%2\t%3\t%4").arg(l.arquivo, l.situacao, registros(l), l.motivo);
     return lines.join(u'\n') + u'\n';
 }
 

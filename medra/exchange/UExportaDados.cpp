@@ -1,14 +1,26 @@
 #include "UExportaDados.h"
 
+#include "ExchangeError.h"
 #include "Exportacao.h"
+#include "JanelaResultado.h"
 #include "framework/Mensagem.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+QString conta(qsizetype n, const char *um, const char *varios)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? um : varios));
+}
+
+} // namespace
 
 TFrmExportaDados::TFrmExportaDados(Database &db, const QString &diretorio, QWidget *parent)
     : JanelaIntercambio(QStringLiteral("Exporta Dados"), parent), m_db(db), m_diretorio(diretorio)
@@ -89,10 +101,55 @@ void TFrmExportaDados::BbtGeraClick()
         if (CheckMes->item(i)->checkState() == Qt::Checked)
             meses << CheckMes->item(i)->data(Qt::UserRole).toInt();
     executa([&] {
-        m_exportacao->exporta(m_diretorio, meses);
-        Mensagem::informa(QStringLiteral("Arquivos Gerados no diretório \"%1\"").arg(m_diretorio));
+        Exportacao::Resultado resultado;
+        try {
+            resultado = m_exportacao->exporta(m_diretorio, meses);
+        } catch (const ExchangeError &e) {
+            // Nothing was written: the months stay checked, to be changed and tried again.
+            mostraRecusa(meses, e.message());
+            return;
+        }
         CheckMes->clear();
         CheckMes->setEnabled(false);
         BbtGera->setEnabled(false);
+        mostraExportados(meses, resultado);
     });
+}
+
+QString TFrmExportaDados::nomeMes(int mes) const
+{
+    return CBMesExtenso->itemText(mes - 1);
+}
+
+void TFrmExportaDados::mostraExportados(const QList<int> &meses,
+                                        const Exportacao::Resultado &resultado)
+{
+    QList<TFrmResultadoIntercambio::Linha> linhas;
+    for (int mes : meses)
+        linhas.append({nomeMes(mes), QStringLiteral("exportado"), -1,
+                       resultado.mesesMarcados.contains(mes)
+                           ? QStringLiteral("marcado como enviado")
+                           : QStringLiteral("já estava enviado: gravado de novo")});
+    for (const QString &arquivo : resultado.arquivos)
+        linhas.append({QFileInfo(arquivo).fileName(), QStringLiteral("gravado"), -1, QString()});
+    const QString sumario
+        = QStringLiteral("Arquivos Gerados no diretório \"%1\": %2 (%3), %4")
+              .arg(m_diretorio, conta(meses.size(), "mês exportado", "meses exportados"),
+                   conta(resultado.mesesMarcados.size(), "marcado como enviado",
+                         "marcados como enviados"),
+                   conta(resultado.arquivos.size(), "arquivo gravado", "arquivos gravados"));
+    TFrmResultadoIntercambio::mostra(QStringLiteral("Exportação Concluída"), true, sumario, linhas,
+                                     this, QStringLiteral("Mês ou arquivo"));
+}
+
+void TFrmExportaDados::mostraRecusa(const QList<int> &meses, const QString &motivo)
+{
+    QList<TFrmResultadoIntercambio::Linha> linhas;
+    for (int mes : meses)
+        linhas.append({nomeMes(mes), QStringLiteral("não exportado"), -1, motivo});
+    TFrmResultadoIntercambio::mostra(
+        QStringLiteral("Exportação Não Realizada"), false,
+        QStringLiteral("Nenhum arquivo foi gravado e nenhum mês foi marcado como enviado.\n")
+            + motivo,
+        linhas, this, QStringLiteral("Mês ou arquivo"));
 }

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "Exportacao.h"
 #include "JanelaIntercambio.h"
 
 #include <memory>
 
 class Database;
-class Exportacao;
 class QComboBox;
 class QLabel;
 
 // "Exporta Dados": the closed and sent months of the installation's year, checked by the
-// user and written to the export directory.
+// user and written to the export directory, all or none; a list tells what became of each
+// month and file.
 class TFrmExportaDados : public JanelaIntercambio {
     Q_OBJECT
 
@@ -34,6 +35,9 @@ protected:
 
 private:
     void fechaAoMostrar();
+    QString nomeMes(int mes) const;
+    void mostraExportados(const QList<int> &meses, const Exportacao::Resultado &resultado);
+    void mostraRecusa(const QList<int> &meses, const QString &motivo);
 
     Database &m_db;
     QString m_diretorio;

@@ -140,7 +140,5 @@ void TFrmImportaDados::mostraResultado(const QList<Importacao::Resultado> &resul
     const QString titulo = tudoImportado ? QStringLiteral("Importação Concluída")
         : interrompida                   ? QStringLiteral("Importação Cancelada")
                        : QStringLiteral("Importação Concluída com arquivos recusados");
-    auto *janela = new TFrmResultadoIntercambio(titulo, tudoImportado, sumario, linhas, this);
-    janela->setAttribute(Qt::WA_DeleteOnClose);
-    janela->open();
+    TFrmResultadoIntercambio::mostra(titulo, tudoImportado, sumario, linhas, this);
 }

@@ -1,5 +1,6 @@
 #include "DBControls.h"
 
+#include "CodigoPagina.h"
 #include "Mensagem.h"
 #include "data/Dataset.h"
 #include "data/Valores.h"
@@ -82,6 +83,7 @@ TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
             [this](bool editing) { setReadOnly(!editing); });
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::store);
     setReadOnly(true);
+    aceitaSoCodigoPagina(this);
 }
 
 void TDBEdit::load()
@@ -171,6 +173,16 @@ TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
         if (lineEdit() && lineEdit()->hasFocus())
             store(text);
     });
+}
+
+void TDBComboBox::childEvent(QChildEvent *event)
+{
+    QComboBox::childEvent(event);
+    // The line edit comes with setEditable, which may be called at any time; a validator of
+    // the window's own (aceitaAno) is left in place.
+    if (event->type() == QEvent::ChildPolished && event->child() == lineEdit()
+        && !lineEdit()->validator())
+        aceitaSoCodigoPagina(lineEdit());
 }
 
 void TDBComboBox::aceitaAno()

@@ -65,8 +65,9 @@ protected:
     FieldDataLink m_link;
 };
 
-// A one-line edit of a field; letters are refused in numeric fields. Typed text that cannot
-// be read is reported as "Data inválida." for a date and "Valor inválido." for a number.
+// A one-line edit of a field; letters are refused in numeric fields, and in every field a
+// character the code page of the stored data cannot hold, typed or pasted. Typed text that
+// cannot be read is reported as "Data inválida." for a date and "Valor inválido." for a number.
 class TDBEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 
@@ -85,7 +86,8 @@ private:
     bool m_pending = false; // typed text the field could not read yet
 };
 
-// A combo box whose text is the field's value; editable or pick-only.
+// A combo box whose text is the field's value; editable or pick-only. Typed text holds only
+// what the code page of the stored data can.
 class TDBComboBox : public QComboBox, public DataAware {
     Q_OBJECT
 
@@ -93,6 +95,9 @@ public:
     explicit TDBComboBox(QWidget *parent = nullptr);
     // A typed year: four digits at most, nothing else.
     void aceitaAno();
+
+protected:
+    void childEvent(QChildEvent *event) override;
 
 private:
     void load();

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -29,12 +30,18 @@ QStringList itens(const QListWidget *list)
     return names;
 }
 
-// With MEDRA_CAPTURAS set to a directory, the window as it looks is saved there.
+// With MEDRA_CAPTURAS set to a directory, the window as it looks is saved there; on a real
+// display (xvfb-run with QT_QPA_PLATFORM=xcb) the whole screen too.
 void captura(QWidget *widget, const QString &name)
 {
     const QString dir = qEnvironmentVariable("MEDRA_CAPTURAS");
-    if (!dir.isEmpty())
-        widget->grab().save(QDir(dir).filePath(name + ".png"));
+    if (dir.isEmpty())
+        return;
+    widget->grab().save(QDir(dir).filePath(name + ".png"));
+    if (QGuiApplication::platformName() != "offscreen") {
+        QTest::qWait(300);
+        widget->screen()->grabWindow(0).save(QDir(dir).filePath(name + "-tela.png"));
+    }
 }
 
 void marca(QListWidget *list, const QString &name)
@@ -50,7 +57,63 @@ class TestJanelas : public QObject {
 
 private Q_SLOTS:
 
+    // Several months at once: the outcome is a list of each month and file, not a box.
     void exportWritesTheCheckedMonths()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", saoPaulo);
+        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "2", "3"));
+        for (const QString &m : QStringList {"3", "4"})
+            insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, m, "2"));
+        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "5", "1"));
+        insere(db, "TB_SALDO_INICIAL_MUNICIPIO",
+               {{"NU_ANO_COMPET", "2001"},
+                {"CO_UF", "SP"},
+                {"CO_CIDADE", saoPaulo},
+                {"VL_SALDO_MUNICIPIO", 100.0},
+                {"NU_MES_COMPET", "1"}});
+        QTemporaryDir dir;
+        const QString target = dir.filePath("export");
+        MessageRecorder messages;
+        TFrmExportaDados window(db, target);
+        window.show();
+        QCOMPARE(window.LblMunicipio->text(), QString("Município : São Paulo"));
+        QCOMPARE(itens(window.CheckMes), QStringList({"Fevereiro", "Março", "Abril"}));
+        QTest::keyClick(&window, Qt::Key_F7); // nothing checked: nothing happens
+        QVERIFY(!window.findChild<TFrmResultadoIntercambio *>());
+        marca(window.CheckMes, "Fevereiro");
+        marca(window.CheckMes, "Abril");
+        QVERIFY(window.BbtGera->isEnabled());
+        QTest::keyClick(&window, Qt::Key_F7);
+        QVERIFY(messages.texts().isEmpty());
+        auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
+        QVERIFY(resultado);
+        QTRY_VERIFY(resultado->isVisible());
+        captura(resultado, "exporta-resultado");
+        QCOMPARE(resultado->windowTitle(), QString("Exportação Concluída"));
+        QCOMPARE(resultado->LblSumario->text(),
+                 QString("Exportação Concluída\nArquivos Gerados no diretório \"%1\": 2 meses "
+                         "exportados (1 marcado como enviado), 2 arquivos gravados")
+                     .arg(target));
+        QCOMPARE(resultado->texto().split('\n').mid(3),
+                 QStringList({"Fevereiro\texportado\t\tjá estava enviado: gravado de novo",
+                              "Abril\texportado\t\tmarcado como enviado",
+                              "SP2001355030TB_MOVIMENTO.TXT\tgravado\t\t",
+                              "SP2001355030TB_SALDO_INICIAL.TXT\tgravado\t\t", ""}));
+        QCOMPARE(QDir(target).entryList(QDir::Files),
+                 QStringList({"SP2001355030TB_MOVIMENTO.TXT", "SP2001355030TB_SALDO_INICIAL.TXT"}));
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "1", "NU_MES_COMPET, SITUACAO"),
+                 QStringList({"2|3", "3|2", "4|3", "5|1"}));
+        QCOMPARE(window.CheckMes->count(), 0);
+        QVERIFY(!window.CheckMes->isEnabled());
+        QVERIFY(!window.BbtGera->isEnabled());
+    }
+
+    // One month holds a text the files cannot hold: no file, no month marked, every checked
+    // month listed with the reason, and the months still checked to be changed and tried again.
+    void aRefusedExportListsTheMonthsAndWritesNothing()
     {
         TestDatabase tdb;
         Database db;
@@ -58,28 +121,43 @@ private Q_SLOTS:
         parametros(db, "SP", saoPaulo);
         for (const QString &m : QStringList {"3", "4"})
             insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, m, "2"));
-        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "5", "1"));
+        insere(db, "TB_FONTE_COMPROVACAO_MUNICIPIO",
+               {{"NU_ANO_COMPET", "2001"},
+                {"CO_UF", "SP"},
+                {"CO_CIDADE", saoPaulo},
+                {"NU_MES_COMPET", "4"},
+                {"ST_TIPO_DOC", "N"},
+                {"NR_NUMERO_DOC", "Nº 1 → 2"},
+                {"VL_DOC", 1.0}});
+        const QStringList before = todas(db);
         QTemporaryDir dir;
         const QString target = dir.filePath("export");
         MessageRecorder messages;
         TFrmExportaDados window(db, target);
         window.show();
-        QCOMPARE(window.LblMunicipio->text(), QString("Município : São Paulo"));
-        QCOMPARE(itens(window.CheckMes), QStringList({"Março", "Abril"}));
-        QTest::keyClick(&window, Qt::Key_F7); // nothing checked: nothing happens
-        QVERIFY(messages.texts().isEmpty());
-        marca(window.CheckMes, "Abril");
-        QVERIFY(window.BbtGera->isEnabled());
+        window.findChild<QPushButton *>("BbtMarcaTodos")->click();
         QTest::keyClick(&window, Qt::Key_F7);
-        QCOMPARE(messages.texts(),
-                 QStringList({QString("Arquivos Gerados no diretório \"%1\"").arg(target)}));
-        QCOMPARE(QDir(target).entryList(QDir::Files),
-                 QStringList({"SP2001355030TB_MOVIMENTO.TXT"}));
-        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "1", "NU_MES_COMPET, SITUACAO"),
-                 QStringList({"3|2", "4|3", "5|1"}));
-        QCOMPARE(window.CheckMes->count(), 0);
-        QVERIFY(!window.CheckMes->isEnabled());
-        QVERIFY(!window.BbtGera->isEnabled());
+        QVERIFY(messages.texts().isEmpty());
+        auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
+        QVERIFY(resultado);
+        QTRY_VERIFY(resultado->isVisible());
+        captura(resultado, "exporta-recusada");
+        const QString motivo
+            = "O mês 4 não pode ser exportado: na tabela TB_FONTE_COMPROVACAO_MUNICIPIO, "
+              "registro 1, campo NR_NUMERO_DOC: O caractere \"→\" (U+2192) não pode ser gravado "
+              "no arquivo (código de página Windows-1252).";
+        QCOMPARE(resultado->windowTitle(), QString("Exportação Não Realizada"));
+        QCOMPARE(resultado->LblSumario->text(),
+                 "Exportação Não Realizada\nNenhum arquivo foi gravado e nenhum mês foi marcado "
+                 "como enviado.\n"
+                     + motivo);
+        QCOMPARE(resultado->texto().split('\n').mid(4),
+                 QStringList({"Março\tnão exportado\t\t" + motivo,
+                              "Abril\tnão exportado\t\t" + motivo, ""}));
+        QVERIFY(!QDir(target).exists() || QDir(target).entryList(QDir::Files).isEmpty());
+        QCOMPARE(todas(db), before);
+        QCOMPARE(itens(window.CheckMes), QStringList({"Março", "Abril"}));
+        QVERIFY(window.BbtGera->isEnabled());
     }
 
     void exportWithoutMonthsCloses()
@@ -93,6 +171,42 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(messages.texts(), QStringList({"Sem movimento pra exportar"}));
         QTRY_VERIFY(!window.isVisible());
+    }
+
+    // The tool bar's keys act without Shift, Ctrl or Alt; Esc closes the window as it always
+    // did; the action waits for a checked month.
+    void windowKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("F7 with nothing checked") << int(Qt::Key_F7) << int(Qt::NoModifier) << false;
+    }
+
+    void windowKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", saoPaulo);
+        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "3", "2"));
+        MessageRecorder messages;
+        TFrmExportaDados window(db, QDir::tempPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.minimumWidth() >= 420);
+        QVERIFY(!window.BbtGera->isEnabled());
+        QCOMPARE(window.BbtGera->toolTip(), QString("Pesquisar"));
+        QTest::keyClick(&window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window.isVisible(), !closes);
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!window.findChild<TFrmResultadoIntercambio *>());
     }
 
     void importListsTheStatesFilesAndSummarizes()
