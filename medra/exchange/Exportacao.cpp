@@ -157,7 +157,7 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
         throw ExchangeError(QStringLiteral("Nenhum mês escolhido"));
     for (int m : meses)
         if (!disponiveis.contains(m))
-            throw ExchangeError(QStringLiteral("O mês %1 não está fechado").arg(m));
+            throw MesRecusado(m, QStringLiteral("O mês %1 não está fechado").arg(m));
     if (!QDir().mkpath(diretorio))
         throw ExchangeError(QStringLiteral(".. Não foi possível criar o Diretório ") + diretorio);
 
@@ -187,13 +187,15 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
         try {
             writer.Execute();
         } catch (const ECaractereInvalido &e) {
-            throw ExchangeError(
+            const int mes = rows.value(e.registro - 1,
+                                       rows.fieldByName(QStringLiteral("NU_MES_COMPET"))->index())
+                                .toInt();
+            throw MesRecusado(
+                mes,
                 QStringLiteral("O mês %1 não pode ser exportado: na tabela %2, registro %3, "
                                "campo %4: %5.")
-                    .arg(rows.value(e.registro - 1,
-                                    rows.fieldByName(QStringLiteral("NU_MES_COMPET"))->index())
-                             .toString(),
-                         tipo.tabela())
+                    .arg(mes)
+                    .arg(tipo.tabela())
                     .arg(e.registro)
                     .arg(e.campo, e.message()));
         }

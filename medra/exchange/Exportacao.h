@@ -1,11 +1,19 @@
 #pragma once
 
+#include "ExchangeError.h"
 #include "Intercambio.h"
 
 #include "data/Dataset.h"
 
 #include <QList>
 #include <QStringList>
+
+// An export refused because of one month's data or state, so that the window can say which.
+class MesRecusado : public ExchangeError {
+public:
+    MesRecusado(int mes, const QString &message) : ExchangeError(message), mes(mes) { }
+    const int mes;
+};
 
 // The export of a municipal installation's closed months to the four exchange files, and the
 // marking of the months written as sent.
@@ -28,7 +36,8 @@ public:
     // Writes the files of the given months into the directory (created when missing) and
     // marks those of them that were closed as sent today. All files are written under a
     // temporary name first; nothing is renamed or marked unless all were written. Throws
-    // ExchangeError or DbError; on failure no file and no month changes.
+    // ExchangeError (MesRecusado when one month is the cause) or DbError; on failure no file
+    // and no month changes.
     Resultado exporta(const QString &diretorio, const QList<int> &meses);
 
 private:

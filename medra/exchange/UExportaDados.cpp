@@ -104,8 +104,11 @@ void TFrmExportaDados::BbtGeraClick()
         Exportacao::Resultado resultado;
         try {
             resultado = m_exportacao->exporta(m_diretorio, meses);
-        } catch (const ExchangeError &e) {
+        } catch (const MesRecusado &e) {
             // Nothing was written: the months stay checked, to be changed and tried again.
+            mostraRecusa(meses, e.message(), e.mes);
+            return;
+        } catch (const ExchangeError &e) {
             mostraRecusa(meses, e.message());
             return;
         }
@@ -142,11 +145,14 @@ void TFrmExportaDados::mostraExportados(const QList<int> &meses,
                                      this, QStringLiteral("Mês ou arquivo"));
 }
 
-void TFrmExportaDados::mostraRecusa(const QList<int> &meses, const QString &motivo)
+void TFrmExportaDados::mostraRecusa(const QList<int> &meses, const QString &motivo, int causa)
 {
     QList<TFrmResultadoIntercambio::Linha> linhas;
     for (int mes : meses)
-        linhas.append({nomeMes(mes), QStringLiteral("não exportado"), -1, motivo});
+        linhas.append({nomeMes(mes), QStringLiteral("não exportado"), -1,
+                       causa == 0 || mes == causa
+                           ? motivo
+                           : QStringLiteral("recusado junto com %1").arg(nomeMes(causa))});
     TFrmResultadoIntercambio::mostra(
         QStringLiteral("Exportação Não Realizada"), false,
         QStringLiteral("Nenhum arquivo foi gravado e nenhum mês foi marcado como enviado.\n")

@@ -37,7 +37,8 @@ private:
     void fechaAoMostrar();
     QString nomeMes(int mes) const;
     void mostraExportados(const QList<int> &meses, const Exportacao::Resultado &resultado);
-    void mostraRecusa(const QList<int> &meses, const QString &motivo);
+    // causa: the month that stopped the export, or 0 when none alone did.
+    void mostraRecusa(const QList<int> &meses, const QString &motivo, int causa = 0);
 
     Database &m_db;
     QString m_diretorio;

@@ -152,7 +152,7 @@ private Q_SLOTS:
                  "como enviado.\n"
                      + motivo);
         QCOMPARE(resultado->texto().split('\n').mid(4),
-                 QStringList({"Março\tnão exportado\t\t" + motivo,
+                 QStringList({"Março\tnão exportado\t\trecusado junto com Abril",
                               "Abril\tnão exportado\t\t" + motivo, ""}));
         QVERIFY(!QDir(target).exists() || QDir(target).entryList(QDir::Files).isEmpty());
         QCOMPARE(todas(db), before);
