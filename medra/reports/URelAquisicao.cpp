@@ -51,11 +51,7 @@ TFormRelAquisicao::~TFormRelAquisicao()
 
 void TFormRelAquisicao::abre(const SelecaoRelatorio &selecao)
 {
-    IBQuery1.setParam(QStringLiteral("NU_ANO_COMPET"), DMPrincipal->anoCompetencia());
-    IBQuery1.setParam(QStringLiteral("CO_UF"), selecao.uf);
-    IBQuery1.setParam(QStringLiteral("CO_CIDADE"), selecao.cidade);
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_INICIO"), selecao.mesInicio);
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_FIM"), selecao.mesFim);
+    defineParametros(IBQuery1, selecao);
     IBQuery1.setParam(m_coluna, selecao.tipo);
     IBQuery1.open();
 }

@@ -27,13 +27,8 @@ void TFormRelComparativo::FormCreate(const SelecaoRelatorio &selecao)
     const bool comMunicipio = selecao.cidade != 0;
     IBQuery1.setSql(DMPrincipal->cidade() != 0 ? consultaMunicipal(comMunicipio)
                                                : consultaEstadual(comMunicipio));
-    if (comMunicipio)
-        IBQuery1.setParam(QStringLiteral("CO_CIDADE"), selecao.cidade);
-    IBQuery1.setParam(QStringLiteral("CO_UF"), selecao.uf);
+    defineParametros(IBQuery1, selecao);
     IBQuery1.setParam(QStringLiteral("CO_MEDICAMENTO"), selecao.medicamento);
-    IBQuery1.setParam(QStringLiteral("NU_ANO_COMPET"), DMPrincipal->anoCompetencia());
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_INICIO"), selecao.mesInicio);
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_FIM"), selecao.mesFim);
     IBQuery1.open();
 }
 

@@ -55,11 +55,7 @@ void TFormRelCompraElenco::FormCreate(const SelecaoRelatorio &selecao)
     }
     sql << QStringLiteral("order by f.co_uf, E.ds_medicamento, 3");
     IBQuery1.setSql(sql);
-    IBQuery1.setParam(QStringLiteral("CO_UF"), selecao.uf);
-    IBQuery1.setParam(QStringLiteral("CO_CIDADE"), selecao.cidade);
-    IBQuery1.setParam(QStringLiteral("NU_ANO_COMPET"), DMPrincipal->anoCompetencia());
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_INICIO"), selecao.mesInicio);
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_FIM"), selecao.mesFim);
+    defineParametros(IBQuery1, selecao);
     IBQuery1.open();
     if (selecao.nomeCidade.isEmpty())
         QRLabel7->setEnabled(false);

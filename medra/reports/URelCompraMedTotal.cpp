@@ -31,11 +31,7 @@ TFormRelCompraMedTotal::~TFormRelCompraMedTotal()
 
 void TFormRelCompraMedTotal::FormCreate(const SelecaoRelatorio &selecao)
 {
-    IBQuery1.setParam(QStringLiteral("CO_UF"), selecao.uf);
-    IBQuery1.setParam(QStringLiteral("CO_CIDADE"), selecao.cidade);
-    IBQuery1.setParam(QStringLiteral("NU_ANO_COMPET"), DMPrincipal->anoCompetencia());
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_INICIO"), selecao.mesInicio);
-    IBQuery1.setParam(QStringLiteral("NU_MES_COMPET_FIM"), selecao.mesFim);
+    defineParametros(IBQuery1, selecao);
     IBQuery1.open();
     if (selecao.nomeCidade.isEmpty())
         QRLabel7->setEnabled(false);

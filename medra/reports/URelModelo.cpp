@@ -18,6 +18,15 @@ TFormRelModelo::TFormRelModelo(QPageLayout::Orientation orientation, QObject *pa
     FormCreate();
 }
 
+void defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao)
+{
+    consulta.setParam(QStringLiteral("NU_ANO_COMPET"), DMPrincipal->anoCompetencia());
+    consulta.setParam(QStringLiteral("CO_UF"), selecao.uf);
+    consulta.setParam(QStringLiteral("CO_CIDADE"), selecao.cidade);
+    consulta.setParam(QStringLiteral("NU_MES_COMPET_INICIO"), selecao.mesInicio);
+    consulta.setParam(QStringLiteral("NU_MES_COMPET_FIM"), selecao.mesFim);
+}
+
 void TFormRelModelo::FormCreate()
 {
     DMPrincipal->TB_Parametro_TOLVE.open();

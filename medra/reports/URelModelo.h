@@ -24,6 +24,10 @@ struct SelecaoRelatorio {
     QString nomeTipo; // its list entry
 };
 
+// Gives a report's query the selection's parameters: NU_ANO_COMPET (the installation's year),
+// CO_UF, CO_CIDADE, NU_MES_COMPET_INICIO and NU_MES_COMPET_FIM.
+void defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao);
+
 // The base of every printed report: the common page header (the three heading lines and the
 // system name from the parameter row, the report title, page number, date and time) over an
 // empty column header, detail and page footer. It is never shown itself; derived reports add
