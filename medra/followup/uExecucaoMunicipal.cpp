@@ -34,15 +34,8 @@ TfrmExecucaoMunicipal::TfrmExecucaoMunicipal(QWidget *parent)
     setObjectName(QStringLiteral("frmExecucaoMunicipal"));
     setWindowTitle(QStringLiteral("Acompanhamento Municipal"));
 
-    ToolButton1 = new QToolButton(ToolBar1);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setText(QStringLiteral("&Fecha Movimento"));
-    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ToolButton1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolButton1->setAutoRaise(true);
-    ToolButton1->setFocusPolicy(Qt::NoFocus);
-    auto *bar = static_cast<QBoxLayout *>(ToolBar1->layout());
-    bar->insertWidget(bar->count() - 1, ToolButton1);
+    ToolButton1 = botao(QStringLiteral("ToolButton1"), QStringLiteral("&Fecha Movimento"),
+                        QString(), QStyle::SP_DialogSaveButton);
     for (QToolButton *b : ToolBar1->findChildren<QToolButton *>())
         b->setMinimumWidth(98);
     BbtExcluir->show();

@@ -1,5 +1,7 @@
 #include "JanelaAcao.h"
 
+#include "BotaoBarra.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,15 +32,8 @@ JanelaAcao::JanelaAcao(const QString &caption, QWidget *parent)
 QToolButton *JanelaAcao::botao(const QString &name, const QString &text, const QString &hint,
                                QStyle::StandardPixmap icon)
 {
-    auto *button = new QToolButton(m_barra);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(icon));
+    QToolButton *button = botaoBarra(m_barra, name, text, hint, icon);
     button->setMinimumWidth(80);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto *barra = static_cast<QHBoxLayout *>(m_barra->layout());
     barra->insertWidget(barra->count() - 1, button);
     return button;

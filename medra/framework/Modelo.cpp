@@ -1,5 +1,6 @@
 #include "Modelo.h"
 
+#include "BotaoBarra.h"
 #include "CurrencyEdit.h"
 #include "DBControls.h"
 #include "FormAtivo.h"
@@ -79,15 +80,7 @@ TfrmModeloEdicao::TfrmModeloEdicao(QWidget *parent)
 QToolButton *TfrmModeloEdicao::botao(const QString &name, const QString &text, const QString &hint,
                                      QStyle::StandardPixmap icon)
 {
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(icon));
-    button->setIconSize(QSize(16, 16));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = botaoBarra(ToolBar1, name, text, hint, icon);
     button->setMinimumHeight(36);
     // Before the stretch that ends the bar, once there is one.
     auto *bar = static_cast<QBoxLayout *>(ToolBar1->layout());

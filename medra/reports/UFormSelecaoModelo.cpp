@@ -1,6 +1,7 @@
 #include "UFormSelecaoModelo.h"
 
 #include "data/UDMPrincipal.h"
+#include "framework/BotaoBarra.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
 
@@ -39,14 +40,7 @@ TFormSelecaoModelo::TFormSelecaoModelo(QWidget *parent) : QDialog(parent)
 QToolButton *TFormSelecaoModelo::botao(const QString &name, const QString &text,
                                        const QString &hint, QStyle::StandardPixmap icon)
 {
-    auto *button = new QToolButton(this);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = botaoBarra(this, name, text, hint, icon);
     button->setMinimumSize(80, 36);
     return button;
 }

@@ -97,7 +97,9 @@ public:
         w = std::make_unique<Window>();
         FormAtivo = w.get();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // Active, so that the keys and the focus go to it on a real display too.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
 
     void pagina(int indice)
