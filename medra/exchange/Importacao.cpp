@@ -31,8 +31,9 @@ constexpr qint64 intervaloCommit = 3000;
 // to n per month in file order: the month's rows were all deleted before its first row, so
 // these are the numbers the database would give, without a search per row.
 struct Tabela {
-    Tabela(Database &db, const TipoArquivo &tipo, QVector<ColumnInfo> colunas)
-        : tipo(tipo), colunas(std::move(colunas)), apaga(db, apagaSql()), insere(db, insereSql())
+    Tabela(Transaction &tx, const TipoArquivo &tipo, QVector<ColumnInfo> colunas)
+        : tipo(tipo), colunas(std::move(colunas)), apaga(tx, apagaSql()), insere(tx, insereSql()),
+          guardadas(tx.database(), guardadasSql())
     {
         for (int j = 0; j < this->colunas.size(); ++j) {
             const QString &name = this->colunas[j].name;
@@ -54,6 +55,25 @@ struct Tabela {
             .arg(tipo.tabela(), conditions.join(QStringLiteral(" and ")));
     }
 
+    // Whether any row of the municipality's year is stored: the first import of a year finds
+    // none, and then one look spares a delete per month.
+    QString guardadasSql() const
+    {
+        return QStringLiteral("select first 1 1 from %1 where %2 = :A and %3 = :U and %4 = :C")
+            .arg(tipo.tabela(), colunas[0].name, colunas[1].name, colunas[2].name);
+    }
+
+    bool temLinhas(Transaction &tx, const QByteArray &ano, const QByteArray &uf, int cidade)
+    {
+        guardadas.bindAt(0, QString::fromLatin1(ano));
+        guardadas.bindAt(1, QString::fromLatin1(uf));
+        guardadas.bindAt(2, cidade);
+        guardadas.execute(tx);
+        const bool found = guardadas.next();
+        guardadas.close();
+        return found;
+    }
+
     QString insereSql() const
     {
         QStringList names, params;
@@ -67,8 +87,9 @@ struct Tabela {
 
     const TipoArquivo &tipo;
     QVector<ColumnInfo> colunas;
-    Statement apaga;
-    Statement insere;
+    RowStatement apaga;
+    RowStatement insere;
+    Statement guardadas;
     int situacao = -1;
     int medicamento = -1;
     int mes = -1;
@@ -107,7 +128,7 @@ public:
             Statement st(m_db, QStringLiteral("select * from %1 where 1 = 0").arg(tipo.tabela()));
             st.execute(tx());
             st.close();
-            t = std::make_unique<Tabela>(m_db, tipo, st.columns());
+            t = std::make_unique<Tabela>(tx(), tipo, st.columns());
         }
         return *t;
     }
@@ -205,19 +226,20 @@ public:
         confere();
         const TipoArquivo &tipo = m_tabela.tipo;
         for (int j = 0; j < m_valores.size(); ++j) {
-            const QVariant value = ValoresArquivo::valor(m_tabela.colunas[j], m_valores[j]);
+            const ValoresArquivo::Valor valor
+                = ValoresArquivo::valor(m_tabela.colunas[j], m_valores[j]);
             if (j + 1 != tipo.omitida)
-                m_tabela.insere.bindAt(j, value);
+                valor.escreve(m_tabela.insere, j);
             if (j < tipo.chaves)
-                m_tabela.apaga.bindAt(j, value);
+                valor.escreve(m_tabela.apaga, j);
         }
         Transaction &tx = m_execucao.tx();
         if (tipo.omitida) {
             int &numero = m_numeros[m_valores[m_tabela.mes]];
-            if (numero == 0)
+            if (numero == 0 && m_substitui)
                 m_tabela.apaga.execute(tx);
-            m_tabela.insere.bindAt(tipo.omitida - 1, ++numero);
-        } else {
+            m_tabela.insere.setInteger(tipo.omitida - 1, ++numero);
+        } else if (m_substitui) {
             m_tabela.apaga.execute(tx);
         }
         m_tabela.insere.execute(tx);
@@ -235,7 +257,7 @@ private:
         if (m_valores[1] != m_uf)
             throw Invalido {QStringLiteral("o estado \"%1\" não é o do nome do arquivo (%2)")
                                 .arg(trecho(m_valores[1]), QLatin1String(m_uf))};
-        confereMunicipio(ValoresArquivo::valor(m_tabela.colunas[2], m_valores[2]).toInt());
+        confereMunicipio(int(ValoresArquivo::valor(m_tabela.colunas[2], m_valores[2]).inteiro));
         if (!mesValido(mes))
             throw Invalido {QStringLiteral("\"%1\" não é um mês de 1 a 12").arg(trecho(mes))};
         if (m_tabela.situacao >= 0) {
@@ -250,9 +272,9 @@ private:
             m_mesesVistos.insert(mes);
         }
         if (m_tabela.medicamento >= 0) {
-            const int codigo = ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
-                                                     m_valores[m_tabela.medicamento])
-                                   .toInt();
+            const int codigo = int(ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
+                                                         m_valores[m_tabela.medicamento])
+                                       .inteiro);
             if (!m_execucao.medicamentoExiste(codigo))
                 throw Invalido {
                     QStringLiteral("o medicamento %1 não está no elenco de medicamentos")
@@ -274,6 +296,7 @@ private:
                     .arg(cidade)
                     .arg(code, m_ibge)};
         m_cidadeConferida = cidade;
+        m_substitui = m_tabela.temLinhas(m_execucao.tx(), m_ano, m_uf, cidade);
     }
 
     // 1 to 12 as an export writes them: no sign, no leading zero.
@@ -292,6 +315,7 @@ private:
     QHash<QByteArray, int> m_numeros; // the last item number given in each month
     QSet<QByteArray> m_mesesVistos;
     std::optional<int> m_cidadeConferida;
+    bool m_substitui = true; // rows of the municipality's year are stored: delete before insert
 };
 
 int importaLinhas(Execucao &execucao, const TipoArquivo &tipo, const QString &nome,

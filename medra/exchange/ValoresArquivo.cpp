@@ -2,8 +2,6 @@
 
 #include "Cp1252.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,7 +24,7 @@ qsizetype digitos(const QByteArray &text, qsizetype &i)
     return i - from;
 }
 
-QVariant inteiro(const ColumnInfo &column, const QByteArray &text)
+Valor inteiro(const ColumnInfo &column, const QByteArray &text)
 {
     if (text.isEmpty())
         return {};
@@ -43,7 +41,10 @@ QVariant inteiro(const ColumnInfo &column, const QByteArray &text)
     if (!ok || value > limit || value < -limit - 1)
         throw Invalido {QStringLiteral("%1: \"%2\" não é um número inteiro válido")
                             .arg(column.name, trecho(text))};
-    return value;
+    Valor v;
+    v.tipo = Valor::Inteiro;
+    v.inteiro = value;
+    return v;
 }
 
 // -?[0-9]+(,[0-9]+)?([Ee][-+]?[0-9]{1,3})?
@@ -66,10 +67,12 @@ bool formaDecimal(const QByteArray &text)
 }
 
 // Amounts are written with a decimal comma and no grouping; an empty amount is 0.
-QVariant decimal(const ColumnInfo &column, const QByteArray &text)
+Valor decimal(const ColumnInfo &column, const QByteArray &text)
 {
+    Valor v;
+    v.tipo = Valor::Decimal;
     if (text.isEmpty())
-        return 0.0;
+        return v;
     constexpr qsizetype longest = 40;
     char c[longest];
     double value = 0;
@@ -87,7 +90,8 @@ QVariant decimal(const ColumnInfo &column, const QByteArray &text)
         throw Invalido {QStringLiteral("%1: \"%2\" excede o maior valor aceito "
                                        "(9999999999999,99)")
                             .arg(column.name, trecho(text))};
-    return value;
+    v.decimal = value;
+    return v;
 }
 
 int numero(const QByteArray &text, qsizetype from, qsizetype count, bool &ok)
@@ -100,8 +104,7 @@ int numero(const QByteArray &text, qsizetype from, qsizetype count, bool &ok)
     return value;
 }
 
-// A date alone stays a date, so that no time zone is looked up for it.
-QVariant data(const ColumnInfo &column, const QByteArray &text)
+Valor data(const ColumnInfo &column, const QByteArray &text)
 {
     if (text.isEmpty())
         return {};
@@ -117,15 +120,22 @@ QVariant data(const ColumnInfo &column, const QByteArray &text)
     if (!ok || !date.isValid() || !time.isValid())
         throw Invalido {QStringLiteral("%1: \"%2\" não é uma data dd/mm/aaaa válida")
                             .arg(column.name, trecho(text))};
-    return text.size() == 10 ? QVariant(date) : QVariant(QDateTime(date, time));
+    Valor v;
+    v.tipo = Valor::Momento;
+    v.data = date;
+    v.hora = time;
+    return v;
 }
 
 // Plain ASCII is the same in both, and most texts are.
-QByteArray utf8(const QByteArray &bytes)
+Valor texto(const QByteArray &bytes)
 {
     const bool ascii
         = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-    return ascii ? bytes : Cp1252::decode(bytes.constData(), bytes.size()).toUtf8();
+    Valor v;
+    v.tipo = Valor::Texto;
+    v.texto = ascii ? bytes : Cp1252::decode(bytes.constData(), bytes.size()).toUtf8();
+    return v;
 }
 
 } // namespace
@@ -140,7 +150,28 @@ QString trecho(const QByteArray &bytes)
     return trecho(Cp1252::decode(bytes.constData(), bytes.size()));
 }
 
-QVariant valor(const ColumnInfo &column, const QByteArray &bytes)
+void Valor::escreve(RowStatement &statement, int position) const
+{
+    switch (tipo) {
+    case Nulo:
+        statement.setNull(position);
+        break;
+    case Inteiro:
+        statement.setInteger(position, inteiro);
+        break;
+    case Decimal:
+        statement.setDouble(position, decimal);
+        break;
+    case Momento:
+        statement.setMoment(position, data, hora);
+        break;
+    case Texto:
+        statement.setText(position, texto);
+        break;
+    }
+}
+
+Valor valor(const ColumnInfo &column, const QByteArray &bytes)
 {
     switch (column.kind) {
     case ColumnInfo::SmallInt:
@@ -152,7 +183,7 @@ QVariant valor(const ColumnInfo &column, const QByteArray &bytes)
     case ColumnInfo::DateTime:
         return data(column, bytes);
     default:
-        return utf8(bytes);
+        return texto(bytes);
     }
 }
 

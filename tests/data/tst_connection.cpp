@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/DbErrorText.h"
+#include "data/FirebirdApi.h"
+#include "data/RowStatement.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -13,7 +15,25 @@
 class TestConnection : public QObject {
     Q_OBJECT
 
+    static constexpr const char *documento
+        = "insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+          "NU_MES_COMPET, CO_SEQ_DOC, ST_TIPO_DOC, NR_NUMERO_DOC, DT_DOC, VL_DOC) values (:A, "
+          ":U, :C, :M, :S, :T, :N, :D, :V)";
+
 private:
+    static void preencheDocumento(RowStatement &st)
+    {
+        st.setText(0, "2001");
+        st.setText(1, "SP");
+        st.setInteger(2, 3550308);
+        st.setText(3, "12");
+        st.setInteger(4, 32767);
+        st.setNull(5);
+        st.setText(6, QString("Nº 12 série B").toUtf8());
+        st.setMoment(7, QDate(2001, 12, 31));
+        st.setDouble(8, 1234.56);
+    }
+
     QVariant selectOne(Database &db, const QString &sql, const QVariantMap &params = {})
     {
         Transaction tx(db, Transaction::ReadOnly);
@@ -117,6 +137,71 @@ private Q_SLOTS:
         QCOMPARE(selectOne(db, "select cast(:T as varchar(10)) from rdb$database",
                            {{"T", QString("Açaí €").toUtf8()}}),
                  QVariant(QString("Açaí €")));
+    }
+
+    // A row written value by value in the columns' own types reads back as written.
+    void rowStatementWritesTheDeclaredTypes()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        {
+            Transaction tx(db);
+            RowStatement st(tx, documento);
+            preencheDocumento(st);
+            st.execute(tx);
+            tx.commit();
+        }
+        Transaction tx(db, Transaction::ReadOnly);
+        Statement read(db,
+                       "select CO_SEQ_DOC, ST_TIPO_DOC, NR_NUMERO_DOC, DT_DOC, VL_DOC "
+                       "from TB_FONTE_COMPROVACAO_MUNICIPIO");
+        read.execute(tx);
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toInt(), 32767);
+        QVERIFY(read.value(1).isNull());
+        QCOMPARE(read.value(2).toString(), QString("Nº 12 série B"));
+        QCOMPARE(read.value(3).toDateTime(), QDateTime(QDate(2001, 12, 31), QTime(0, 0)));
+        QCOMPARE(read.value(4).toDouble(), 1234.56);
+    }
+
+    // What the column cannot hold is refused, never cut.
+    void rowStatementRefusesWhatTheColumnCannotHold_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<long>("code");
+        QTest::newRow("number above a small integer")
+            << 4 << QVariant(32768) << long(isc_numeric_out_of_range);
+        QTest::newRow("number below an integer")
+            << 2 << QVariant(-2147483649LL) << long(isc_numeric_out_of_range);
+        QTest::newRow("21 characters in 20")
+            << 6 << QVariant(QByteArray(21, 'x')) << long(isc_string_truncation);
+        QTest::newRow("text for a date") << 7 << QVariant(QByteArray("31/12/2001")) << 0L;
+        QTest::newRow("number for a text") << 1 << QVariant(35) << 0L;
+    }
+
+    void rowStatementRefusesWhatTheColumnCannotHold()
+    {
+        QFETCH(int, position);
+        QFETCH(QVariant, value);
+        QFETCH(long, code);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        Transaction tx(db);
+        RowStatement st(tx, documento);
+        preencheDocumento(st);
+        try {
+            if (value.typeId() == QMetaType::QByteArray)
+                st.setText(position, value.toByteArray());
+            else
+                st.setInteger(position, value.toLongLong());
+            st.execute(tx);
+            QFAIL("accepted");
+        } catch (const DbError &e) {
+            QCOMPARE(e.hasCode(code), code != 0);
+        }
     }
 
     void textLongerThanColumnIsRefused_data()
