@@ -156,7 +156,8 @@ private Q_SLOTS:
                 if (const qint64 pid = process.processId(); pid > 0)
                     ::kill(pid_t(pid), SIGKILL);
             }
-            QVERIFY(process.waitForFinished(120000));
+            // It may have ended during the wait, before the kill.
+            QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(120000));
             if (round == 0)
                 moments.first() = whole.elapsed();
             const QString output = QString::fromUtf8(process.readAllStandardOutput());
