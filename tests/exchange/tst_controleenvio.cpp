@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -56,9 +57,7 @@ class TestControleEnvio : public QObject {
     {
         window = std::make_unique<TfrmControleEnvio>();
         FormAtivo = window.get();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
+        mostraAtiva(window.get());
         return *window;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -96,10 +97,7 @@ public:
         DMPrincipal->TB_Parametro_TOLVE.open();
         w = std::make_unique<Window>();
         FormAtivo = w.get();
-        w->show();
-        // Active, so that the keys and the focus go to it on a real display too.
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        mostraAtiva(w.get());
     }
 
     void pagina(int indice)

@@ -285,6 +285,7 @@ private Q_SLOTS:
         m_messages->answer({true});
         tecla(Qt::Key_F5);
         QCOMPARE(m_messages->texts().last(), message);
+        QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(w->Tb_Execucao_Fisica_Municipio.isEditing());
         QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 0);

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -38,9 +39,7 @@ class TestGeraExcessaoMunicipal : public QObject, private ProgramFixture {
     {
         w = std::make_unique<TFrmGeraExcessaoMunicipal>();
         FormAtivo = w.get();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        mostraAtiva(w.get());
     }
 
     void tecla(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "MessageRecorder.h"
 
 #include "framework/CurrencyEdit.h"
@@ -55,9 +56,7 @@ private Q_SLOTS:
         m_outro = new TCurrencyEdit(m_janela.get());
         layout->addWidget(m_valor);
         layout->addWidget(m_outro);
-        m_janela->show();
-        QApplication::setActiveWindow(m_janela.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
+        mostraAtiva(m_janela.get());
         m_valor->setValue(15);
         m_valor->setFocus();
     }

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -59,9 +60,7 @@ private:
     {
         m_window = std::make_unique<JanelaTeste>(dataset, fields);
         FormAtivo = m_window.get();
-        m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
-            qWarning("window not exposed");
+        mostraAtiva(m_window.get());
         return m_window.get();
     }
     JanelaTeste *abreElenco() { return abre(elenco(), {"CO_SEQ_MEDICAMENTO", "DS_MEDICAMENTO"}); }

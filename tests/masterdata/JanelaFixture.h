@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "framework/FormAtivo.h"
@@ -21,10 +22,7 @@ public:
         auto *window = new Window(nullptr);
         m_janela.reset(window);
         FormAtivo = window;
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            qWarning("window not active");
+        mostraAtiva(window);
         return window;
     }
 

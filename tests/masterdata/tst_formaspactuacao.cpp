@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -47,10 +48,7 @@ private:
         auto *window = new Window(nullptr);
         m_window.reset(window);
         FormAtivo = janela = window;
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window))
-            qWarning("window not exposed");
+        mostraAtiva(window);
         return window;
     }
     QString modalidade(const QString &code)

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -55,14 +56,16 @@ class TestParametros : public QObject {
     {
         window = std::make_unique<TfrmParametros>();
         FormAtivo = window.get();
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
+        mostraAtiva(window.get());
         return *window;
     }
 
-    void key(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); }
+    void key(int k)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key(k));
+    }
 
     // Picks an entry of a list box by typing its beginning, as a user does.
     void choose(QComboBox *box, const QString &text)

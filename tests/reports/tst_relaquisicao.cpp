@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "JanelaFixture.h"
 #include "MessageRecorder.h"
 
@@ -49,10 +50,7 @@ class TestRelAquisicao : public QObject {
     template<class Janela> Janela &abre(Janela &janela)
     {
         FormAtivo = &janela;
-        janela.show();
-        if (!QTest::qWaitForWindowExposed(&janela))
-            qWarning("window not exposed");
-        janela.activateWindow();
+        mostraAtiva(&janela);
         return janela;
     }
 

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "JanelaFixture.h"
 #include "MessageRecorder.h"
 
@@ -192,9 +193,7 @@ private Q_SLOTS:
     {
         TFormSelComparativo janela;
         FormAtivo = &janela;
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        janela.activateWindow();
+        mostraAtiva(&janela);
         QVERIFY(!janela.DBLookupMunicipio->isEnabled());
         MessageRecorder mensagens;
         const QString pdf = dir.filePath("janela.pdf");

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "JanelaFixture.h"
 #include "MessageRecorder.h"
 
@@ -27,10 +28,7 @@ class TestRelConsultas : public QObject {
     template<class Janela> void abre(Janela &janela)
     {
         FormAtivo = &janela;
-        janela.show();
-        if (!QTest::qWaitForWindowExposed(&janela))
-            qWarning("window not exposed");
-        janela.activateWindow();
+        mostraAtiva(&janela);
     }
 
     QStringList imprime(QWidget &janela)

@@ -1,3 +1,4 @@
+#include "JanelaAtiva.h"
 #include "MessageRecorder.h"
 #include "RelatorioFixture.h"
 
@@ -28,10 +29,7 @@ class TestSelecaoModelo : public QObject {
         banco->parametros(uf, cidade);
         janela = std::make_unique<TFormSelRecAlocGastos>();
         FormAtivo = janela.get();
-        janela->show();
-        if (!QTest::qWaitForWindowExposed(janela.get()))
-            qWarning("window not exposed");
-        janela->activateWindow();
+        mostraAtiva(janela.get());
         return *janela;
     }
 
