@@ -9,8 +9,9 @@ namespace Cp1252 {
 
 using Windows1252::decode;
 
-// Throws ExchangeError naming the first character the code page cannot hold, rather than
-// writing a substitute that would change the data.
-QByteArray encode(const QString &text);
+// The text's bytes at the end of out. Throws ExchangeError naming the first character the
+// code page cannot hold, rather than writing a substitute that would change the data, and
+// leaves out as it was.
+void append(QByteArray &out, const QString &text);
 
 } // namespace Cp1252

@@ -18,14 +18,20 @@ namespace {
 // Shared by all instances: the file name kept while an instance writes to the clipboard.
 QString rememberedFileName;
 
-// CR LF, a lone CR and a lone LF each become one blank.
-void withoutLineBreaks(QByteArray &text)
+// From start on, CR LF, a lone CR and a lone LF each become one blank.
+void withoutLineBreaks(QByteArray &text, qsizetype start)
 {
-    if (!text.contains('\r') && !text.contains('\n'))
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    if (std::none_of(text.cbegin() + start, text.cend(), isBreak))
         return;
-    text.replace("\r\n", " ");
-    text.replace('\r', ' ');
-    text.replace('\n', ' ');
+    char *data = text.data();
+    qsizetype to = start;
+    for (qsizetype from = start; from < text.size(); ++from) {
+        const bool crlf = data[from] == '\r' && from + 1 < text.size() && data[from + 1] == '\n';
+        data[to++] = isBreak(data[from]) ? ' ' : data[from];
+        from += crlf;
+    }
+    text.truncate(to);
 }
 
 // 15 significant digits without the zeros that end them, fixed from 1E-5 to 1E15 and
@@ -81,30 +87,32 @@ void appendDecimal(QByteArray &out, double value, char decimalPoint)
     }
 }
 
-void appendNumber(QByteArray &out, int value, int width)
+// The digits of value in width places, zeros first.
+char *digits(char *out, int value, int width)
 {
-    char buffer[12];
-    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(std::max(0, width - int(end - buffer)), '0');
-    out.append(buffer, end - buffer);
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+    return out + width;
 }
 
 // dd/mm/yyyy, and hh:mm:ss after a blank when the time is not midnight.
 void appendMoment(QByteArray &out, QDate date, QTime time)
 {
-    appendNumber(out, date.day(), 2);
-    out += '/';
-    appendNumber(out, date.month(), 2);
-    out += '/';
-    appendNumber(out, date.year(), 4);
-    if (time == QTime(0, 0))
-        return;
-    out += ' ';
-    appendNumber(out, time.hour(), 2);
-    out += ':';
-    appendNumber(out, time.minute(), 2);
-    out += ':';
-    appendNumber(out, time.second(), 2);
+    char text[19];
+    char *end = digits(text, date.day(), 2);
+    *end++ = '/';
+    end = digits(end, date.month(), 2);
+    *end++ = '/';
+    end = digits(end, date.year(), 4);
+    if (time != QTime(0, 0)) {
+        *end++ = ' ';
+        end = digits(end, time.hour(), 2);
+        *end++ = ':';
+        end = digits(end, time.minute(), 2);
+        *end++ = ':';
+        end = digits(end, time.second(), 2);
+    }
+    out.append(text, end - text);
 }
 
 // A value's text in Windows-1252; throws ExchangeError for a character the code page lacks.
@@ -136,7 +144,7 @@ void appendValue(QByteArray &out, const Field &field, const QVariant &value, cha
     case FieldType::String:
         break;
     }
-    out += Cp1252::encode(value.toString());
+    Cp1252::append(out, value.toString());
 }
 
 } // namespace
@@ -220,23 +228,23 @@ std::vector<TDBtxtcopy::RecFieldInfo> TDBtxtcopy::fieldInfos() const
     return infos;
 }
 
-void TDBtxtcopy::append(QByteArray &line, const QByteArray &text, const RecFieldInfo &info) const
+void TDBtxtcopy::layOut(QByteArray &line, qsizetype start, const RecFieldInfo &info) const
 {
     switch (m_saveFormat) {
     case sfDelimited:
-        line += text;
         line += char(m_separator);
         break;
     case sfSDF:
         if (info.width == 0)
-            line += text + ' ';
+            line += ' ';
+        else if (line.size() - start > info.width)
+            line.truncate(start + info.width);
         else
-            line += text.left(info.width).leftJustified(info.width, ' ');
+            line.append(start + info.width - line.size(), ' ');
         line += ' ';
         break;
     case sfCSV:
-        line += '"';
-        line += text;
+        line.insert(start, '"');
         line += "\",";
         break;
     }
@@ -245,8 +253,11 @@ void TDBtxtcopy::append(QByteArray &line, const QByteArray &text, const RecField
 QByteArray TDBtxtcopy::headerLine(const std::vector<RecFieldInfo> &infos) const
 {
     QByteArray line;
-    for (const RecFieldInfo &info : infos)
-        append(line, Cp1252::encode(info.label), info);
+    for (const RecFieldInfo &info : infos) {
+        const qsizetype start = line.size();
+        Cp1252::append(line, info.label);
+        layOut(line, start, info);
+    }
     line.chop(1);
     return line + "\r\n";
 }
@@ -257,18 +268,17 @@ QByteArray TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int ro
 {
     QByteArray line;
     line.reserve(256);
-    QByteArray text; // emptied by resize, which keeps its memory for the next value
     for (const RecFieldInfo &info : infos) {
-        text.resize(0);
+        const qsizetype start = line.size();
         try {
-            appendValue(text, *info.field, m_dataSet->value(row, info.field->index()),
+            appendValue(line, *info.field, m_dataSet->value(row, info.field->index()),
                         decimalPoint);
         } catch (const ExchangeError &e) {
             throw ECaractereInvalido(row + 1, info.name, e.message());
         }
         if (m_lineBreaksAsBlanks)
-            withoutLineBreaks(text);
-        append(line, text, info);
+            withoutLineBreaks(line, start);
+        layOut(line, start, info);
     }
     line.chop(1);
     line += "\r\n";

@@ -79,7 +79,9 @@ private:
     };
 
     std::vector<RecFieldInfo> fieldInfos() const;
-    void append(QByteArray &line, const QByteArray &text, const RecFieldInfo &info) const;
+    // Lays out the value written into line from start on as the format wants it, with what
+    // follows it.
+    void layOut(QByteArray &line, qsizetype start, const RecFieldInfo &info) const;
     QByteArray headerLine(const std::vector<RecFieldInfo> &infos) const;
     QByteArray recordLine(const std::vector<RecFieldInfo> &infos, int row, char decimalPoint) const;
     void saveToFile(const std::vector<RecFieldInfo> &infos, char decimalPoint) const;
