@@ -160,16 +160,19 @@ QVariant Field::convert(const QVariant &value) const
 {
     if (value.isNull() || !value.isValid())
         return {};
+    // A value read already of the field's type is kept as it is: most of a query's are.
     switch (m_type) {
     case FieldType::String:
-        return value.toString();
+        return value.typeId() == QMetaType::QString ? value : value.toString();
     case FieldType::SmallInt:
     case FieldType::Integer:
-        return value.toInt();
+        return value.typeId() == QMetaType::Int ? value : value.toInt();
     case FieldType::Float:
-        return value.toDouble();
+        return value.typeId() == QMetaType::Double ? value : value.toDouble();
     case FieldType::Date:
     case FieldType::DateTime:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
         return value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
                                                   : value.toDateTime();
     }
