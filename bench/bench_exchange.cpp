@@ -11,6 +11,7 @@
 #include "data/FirebirdApi.h"
 #include "data/Schema.h"
 #include "exchange/Exportacao.h"
+#include "exchange/Fixture.h"
 #include "exchange/Importacao.h"
 
 #include <QCoreApplication>
@@ -66,39 +67,14 @@ struct Tabela {
     QList<QStringList> linhas;
 };
 
-const QStringList colunasMovimento = {"NU_ANO_COMPET",
-                                      "CO_UF",
-                                      "CO_CIDADE",
-                                      "NU_MES_COMPET",
-                                      "VL_SALDO_ANTERIOR",
-                                      "VL_ALOC_FEDERAL",
-                                      "VL_ALOC_ESTADUAL",
-                                      "VL_ALOC_MUNICIPAL",
-                                      "VL_REC_GASTOS",
-                                      "SITUACAO",
-                                      "VL_TOT_OUTROS_PACTUADA",
-                                      "VL_ALOC_MED",
-                                      "DT_FECHAMENTO",
-                                      "DT_ENVIO",
-                                      "VL_RENDIMENTOS_APLICADOS"};
-const QStringList colunasExecucao
-    = {"NU_ANO_COMPET",      "CO_UF",          "CO_CIDADE",   "NU_MES_COMPET", "CO_SEQ_MED",
-       "CO_SEQ_MEDICAMENTO", "QT_MEDICAMENTO", "VL_UNITARIO", "VL_TOTAL",      "ST_ORIGEM"};
-const QStringList colunasFonte
-    = {"NU_ANO_COMPET",      "CO_UF",       "CO_CIDADE",     "NU_MES_COMPET",
-       "CO_SEQ_DOC",         "ST_TIPO_DOC", "NU_FAVORECIDO", "NR_NUMERO_DOC",
-       "ST_TIPO_FAVORECIDO", "DT_DOC",      "VL_DOC"};
-const QStringList colunasSaldo
-    = {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "VL_SALDO_MUNICIPIO", "NU_MES_COMPET"};
-
 // A year of one municipality: itens medicines and as many documents a month.
 QList<Tabela> ano(const QString &uf, int cidade, int itens)
 {
     const QString c = QString::number(cidade);
-    Tabela mov {"TB_MOVIMENTO", colunasMovimento, {}};
-    Tabela exe {"TB_EXECUCAO_FISICA", colunasExecucao, {}};
-    Tabela fon {"TB_FONTE_COMPROVACAO", colunasFonte, {}};
-    Tabela sal {"TB_SALDO_INICIAL", colunasSaldo, {{"2001", uf, c, "2500,5", "1"}}};
+    Tabela mov {"TB_MOVIMENTO", fixture::movimento, {}};
+    Tabela exe {"TB_EXECUCAO_FISICA", fixture::execucao, {}};
+    Tabela fon {"TB_FONTE_COMPROVACAO", fixture::fonte, {}};
+    Tabela sal {"TB_SALDO_INICIAL", fixture::saldo, {{"2001", uf, c, "2500,5", "1"}}};
     for (int m = 1; m <= 12; ++m) {
         const QString mes = QString::number(m);
         const QString dia
@@ -145,17 +121,6 @@ QList<Tabela> ano(const QString &uf, int cidade, int itens)
     return {exe, fon, mov, sal};
 }
 
-// The file text of the format: a header of names, the values one per line.
-void grava(const QString &caminho, const Tabela &t)
-{
-    QFile file(caminho);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(caminho));
-    file.write(t.colunas.join('\n').toLatin1() + "\r\n");
-    for (const QStringList &row : t.linhas)
-        file.write(row.join('\n').toLatin1() + "\r\n");
-}
-
 QList<QPair<int, QString>> municipios(Database &db, const QString &uf)
 {
     Transaction tx(db, Transaction::ReadOnly);
@@ -177,9 +142,7 @@ ConnectionSettings novoBanco(const QString &dir, const QString &nome, const QStr
     Schema::createDatabase(settings);
     Database db;
     db.attach(settings);
-    db.execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE) "
-               "values ('MEDRA', '2001', :U, :C)",
-               {{"U", uf}, {"C", cidade}});
+    fixture::parametros(db, uf, cidade);
     return settings;
 }
 
@@ -415,7 +378,7 @@ int main(int argc, char **argv)
     for (const auto &[cidade, ibge] : cidades)
         for (const Tabela &t : ano(uf, cidade, itens)) {
             caminhos << QDir(arquivos).filePath(uf + "2001" + ibge + t.tipo + ".TXT");
-            grava(caminhos.last(), t);
+            fixture::grava(caminhos.last(), fixture::arquivo(t.colunas, t.linhas));
             linhas += t.linhas.size();
         }
     std::printf("Importação de %s: %lld arquivos, %lld linhas (%d itens e documentos por mês)\n",

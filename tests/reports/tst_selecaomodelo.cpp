@@ -1,17 +1,13 @@
 #include "JanelaAtiva.h"
+#include "JanelaFixture.h"
 #include "MessageRecorder.h"
-#include "RelatorioFixture.h"
 
 #include "framework/DBControls.h"
 #include "framework/FormAtivo.h"
 #include "reports/USelRecAlocGastos.h"
 
 #include <QComboBox>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using fixture::aracaju;
@@ -43,25 +39,7 @@ class TestSelecaoModelo : public QObject {
     // or none when no preview opened.
     QStringList visualiza(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const QString pdf = dir.filePath("preview.pdf");
-        QFile::remove(pdf);
-        bool aberto = false;
-        QTimer espera;
-        espera.setInterval(20);
-        connect(&espera, &QTimer::timeout, this, [&] {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            espera.stop();
-            aberto = true;
-            preview->printer()->setOutputFileName(pdf);
-            preview->findChild<QPrintPreviewWidget *>()->print();
-            preview->reject();
-        });
-        espera.start();
-        tecla(key, modifiers);
-        espera.stop();
-        return aberto ? fixture::paginas(pdf) : QStringList();
+        return fixture::capturaPreview(dir.filePath("preview.pdf"), [&] { tecla(key, modifiers); });
     }
 
     void mesesDeAracaju()
