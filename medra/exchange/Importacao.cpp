@@ -497,21 +497,15 @@ QString Importacao::sumario(const QList<Resultado> &resultados)
         ignorados += r.situacao == Resultado::Ignorado;
         registros += r.registros;
     }
-    const QLocale locale;
-    QString text
-        = QStringLiteral("%1 %2 (%3 %4)")
-              .arg(locale.toString(importados),
-                   importados == 1 ? QStringLiteral("arquivo importado")
-                                   : QStringLiteral("arquivos importados"),
-                   locale.toString(registros),
-                   registros == 1 ? QStringLiteral("registro") : QStringLiteral("registros"));
+    QString text = QStringLiteral("%1 (%2)").arg(
+        contagem(importados, QStringLiteral("arquivo importado"),
+                 QStringLiteral("arquivos importados")),
+        contagem(registros, QStringLiteral("registro"), QStringLiteral("registros")));
     if (recusados)
-        text += QStringLiteral(", %1 %2").arg(locale.toString(recusados),
-                                              recusados == 1 ? QStringLiteral("recusado")
-                                                             : QStringLiteral("recusados"));
+        text += QStringLiteral(", ")
+            + contagem(recusados, QStringLiteral("recusado"), QStringLiteral("recusados"));
     if (ignorados)
-        text += QStringLiteral(", %1 %2").arg(locale.toString(ignorados),
-                                              ignorados == 1 ? QStringLiteral("ignorado")
-                                                             : QStringLiteral("ignorados"));
+        text += QStringLiteral(", ")
+            + contagem(ignorados, QStringLiteral("ignorado"), QStringLiteral("ignorados"));
     return text;
 }

@@ -2,6 +2,8 @@
 
 #include "ExchangeError.h"
 
+#include <QLocale>
+
 Instalacao Instalacao::ler(Database &db)
 {
     Transaction tx(db, Transaction::ReadOnly);
@@ -52,4 +54,9 @@ QVariant umValor(Database &db, const QString &sql, const QVariantMap &params)
     st.bindAll(params);
     st.execute(tx);
     return st.next() ? st.value(0) : QVariant();
+}
+
+QString contagem(qint64 n, const QString &um, const QString &varios)
+{
+    return QStringLiteral("%1 %2").arg(QLocale().toString(n), n == 1 ? um : varios);
 }

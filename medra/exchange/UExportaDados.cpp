@@ -13,15 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString conta(qsizetype n, const char *um, const char *varios)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? um : varios));
-}
-
-} // namespace
-
 TFrmExportaDados::TFrmExportaDados(Database &db, const QString &diretorio, QWidget *parent)
     : JanelaIntercambio(QStringLiteral("Exporta Dados"), parent), m_db(db), m_diretorio(diretorio)
 {
@@ -137,10 +128,13 @@ void TFrmExportaDados::mostraExportados(const QList<int> &meses,
         linhas.append({QFileInfo(arquivo).fileName(), QStringLiteral("gravado"), -1, QString()});
     const QString sumario
         = QStringLiteral("Arquivos Gerados no diretório \"%1\": %2 (%3), %4")
-              .arg(m_diretorio, conta(meses.size(), "mês exportado", "meses exportados"),
-                   conta(resultado.mesesMarcados.size(), "marcado como enviado",
-                         "marcados como enviados"),
-                   conta(resultado.arquivos.size(), "arquivo gravado", "arquivos gravados"));
+              .arg(m_diretorio,
+                   contagem(meses.size(), QStringLiteral("mês exportado"),
+                            QStringLiteral("meses exportados")),
+                   contagem(resultado.mesesMarcados.size(), QStringLiteral("marcado como enviado"),
+                            QStringLiteral("marcados como enviados")),
+                   contagem(resultado.arquivos.size(), QStringLiteral("arquivo gravado"),
+                            QStringLiteral("arquivos gravados")));
     TFrmResultadoIntercambio::mostra(QStringLiteral("Exportação Concluída"), true, sumario, linhas,
                                      this, QStringLiteral("Mês ou arquivo"));
 }
