@@ -347,22 +347,11 @@ Sent sentKind(const QVariant &value, unsigned declaredType)
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         return Sent::Timestamp;
-    case QMetaType::QByteArray:
-        if (!isTextType(declaredType) && value.toByteArray().isEmpty())
-            return Sent::Null;
-        return Sent::Text;
     default:
         if (!isTextType(declaredType) && value.toString().isEmpty())
             return Sent::Null;
         return Sent::Text;
     }
-}
-
-// Bytes are taken as UTF-8 text already, which spares a caller with many rows a conversion.
-QByteArray utf8(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                   : value.toString().toUtf8();
 }
 
 // The longest text a message carries; its length is 16 bits. The engine refuses a text
@@ -399,7 +388,7 @@ void Statement::buildInputMessage()
         const Sent kind = sentKind(m_values[i], declared);
         unsigned length = 0;
         if (kind == Sent::Text) {
-            d->texts[i] = utf8(m_values[i]);
+            d->texts[i] = m_values[i].toString().toUtf8();
             refuseUnsendable(m_paramNames[i], d->texts[i], declared, d->declaredLengths[i]);
             const unsigned declaredLength = isTextType(declared) ? d->declaredLengths[i] : 0;
             length = std::max({1u, declaredLength, unsigned(d->texts[i].size())});
@@ -498,12 +487,7 @@ void Statement::fillInputMessage()
                 date = moment.date();
                 time = moment.time();
             }
-            ISC_TIMESTAMP stamp;
-            stamp.timestamp_date = fb::util()->encodeDate(
-                unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
-            stamp.timestamp_time
-                = fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
-                                         unsigned(time.second()), unsigned(time.msec()) * 10);
+            const ISC_TIMESTAMP stamp = fb::timestamp(date, time);
             std::memcpy(data, &stamp, sizeof stamp);
             break;
         }

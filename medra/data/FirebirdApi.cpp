@@ -18,6 +18,16 @@ Firebird::IUtil *util()
     return master()->getUtilInterface();
 }
 
+ISC_TIMESTAMP timestamp(QDate date, QTime time)
+{
+    ISC_TIMESTAMP stamp;
+    stamp.timestamp_date
+        = util()->encodeDate(unsigned(date.year()), unsigned(date.month()), unsigned(date.day()));
+    stamp.timestamp_time = util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
+                                              unsigned(time.second()), unsigned(time.msec()) * 10);
+    return stamp;
+}
+
 DbError toDbError(const Firebird::FbException &e)
 {
     char buffer[2048];

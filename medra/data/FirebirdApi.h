@@ -5,10 +5,16 @@
 
 #include "DbError.h"
 
+#include <QDate>
+#include <QTime>
+
 namespace fb {
 
 Firebird::IMaster *master();
 Firebird::IUtil *util();
+
+// A date and a time of day in the engine's form.
+ISC_TIMESTAMP timestamp(QDate date, QTime time);
 
 // Turns the client library's exception into ours, keeping its message and first code.
 DbError toDbError(const Firebird::FbException &e);

@@ -126,12 +126,7 @@ void RowStatement::setText(int position, QByteArrayView utf8)
 
 void RowStatement::setMoment(int position, QDate date, QTime time)
 {
-    ISC_TIMESTAMP stamp;
-    stamp.timestamp_date = fb::util()->encodeDate(unsigned(date.year()), unsigned(date.month()),
-                                                  unsigned(date.day()));
-    stamp.timestamp_time
-        = fb::util()->encodeTime(unsigned(time.hour()), unsigned(time.minute()),
-                                 unsigned(time.second()), unsigned(time.msec()) * 10);
+    const ISC_TIMESTAMP stamp = fb::timestamp(date, time);
     if (m_params[position].type == SQL_TYPE_DATE)
         std::memcpy(data(position, SQL_TYPE_DATE), &stamp.timestamp_date, sizeof(ISC_DATE));
     else

@@ -28,8 +28,9 @@ namespace {
 constexpr qint64 intervaloCommit = 3000;
 
 // The statements of one file kind, prepared once per run. Item rows are numbered here, one
-// to n per month in file order: the month's rows were all deleted before its first row, so
-// these are the numbers the database would give, without a search per row.
+// to n per month in file order: before its first row the month holds none (they were
+// deleted, or there were none), so these are the numbers the database would give, without a
+// search per row.
 struct Tabela {
     Tabela(Transaction &tx, const TipoArquivo &tipo, QVector<ColumnInfo> colunas)
         : tipo(tipo), colunas(std::move(colunas)), apaga(tx, apagaSql()), insere(tx, insereSql()),
