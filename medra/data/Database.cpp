@@ -150,6 +150,15 @@ void Database::execute(const QString &sql, const QVariantMap &params)
     tx.commit();
 }
 
+QVariant Database::selectValue(const QString &sql, const QVariantMap &params)
+{
+    Transaction tx(*this, Transaction::ReadOnly);
+    Statement statement(*this, sql);
+    statement.bindAll(params);
+    statement.execute(tx);
+    return statement.next() ? statement.value(0) : QVariant();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(Database &db, Mode mode) : m_db(db)

@@ -52,6 +52,8 @@ public:
 
     // Runs one statement; without an active transaction it is committed at once.
     void execute(const QString &sql, const QVariantMap &params = {});
+    // The first column of the first row of a query, or null.
+    QVariant selectValue(const QString &sql, const QVariantMap &params = {});
 
     Firebird::IAttachment *handle() const { return m_attachment; }
 

@@ -104,8 +104,9 @@ QVariantMap Exportacao::chave() const
 
 QString Exportacao::nomeMunicipio() const
 {
-    return umValor(m_db, QStringLiteral("select NO_CIDADE from TB_CIDADE where CO_SEQ_CIDADE = :C"),
-                   {{QStringLiteral("C"), m_instalacao.cidade}})
+    return m_db
+        .selectValue(QStringLiteral("select NO_CIDADE from TB_CIDADE where CO_SEQ_CIDADE = :C"),
+                     {{QStringLiteral("C"), m_instalacao.cidade}})
         .toString();
 }
 

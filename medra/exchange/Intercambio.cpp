@@ -39,21 +39,11 @@ const TipoArquivo *tipoDoArquivo(const QString &fileName)
 
 QString codigoIbge(Database &db, int cidade)
 {
-    const QVariant code = umValor(
-        db,
+    const QVariant code = db.selectValue(
         QStringLiteral(
             "select coalesce(CO_MUNICIPIO_IBGE, '') from TB_CIDADE where CO_SEQ_CIDADE = :C"),
         {{QStringLiteral("C"), cidade}});
     return code.isNull() ? QString() : code.toString().rightJustified(6, u'0');
-}
-
-QVariant umValor(Database &db, const QString &sql, const QVariantMap &params)
-{
-    Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, sql);
-    st.bindAll(params);
-    st.execute(tx);
-    return st.next() ? st.value(0) : QVariant();
 }
 
 QString contagem(qint64 n, const QString &um, const QString &varios)

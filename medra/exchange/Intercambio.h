@@ -44,6 +44,3 @@ QString codigoIbge(Database &db, int cidade);
 // "1 arquivo importado", "1.234 arquivos importados": a count in the program's locale and the
 // words that agree with it.
 QString contagem(qint64 n, const QString &um, const QString &varios);
-
-// The first column of the first row of a query, or null.
-QVariant umValor(Database &db, const QString &sql, const QVariantMap &params = {});

@@ -36,11 +36,7 @@ private:
 
     QVariant selectOne(Database &db, const QString &sql, const QVariantMap &params = {})
     {
-        Transaction tx(db, Transaction::ReadOnly);
-        Statement st(db, sql);
-        st.bindAll(params);
-        st.execute(tx);
-        return st.next() ? st.value(0) : QVariant();
+        return db.selectValue(sql, params);
     }
 
 private Q_SLOTS:

@@ -15,14 +15,7 @@ class TestDataset : public QObject {
     std::unique_ptr<TestDatabase> tdb;
     std::unique_ptr<TDMPrincipal> dm;
 
-    int count(const QString &sql)
-    {
-        Transaction tx(dm->IBDatabaseGeral, Transaction::ReadOnly);
-        Statement st(dm->IBDatabaseGeral, sql);
-        st.execute(tx);
-        st.next();
-        return st.value(0).toInt();
-    }
+    int count(const QString &sql) { return dm->IBDatabaseGeral.selectValue(sql).toInt(); }
 
 private Q_SLOTS:
     void init()

@@ -14,10 +14,8 @@ class TestSchemaUpgrade : public QObject {
 
     static int count(Database &db, const QString &sql)
     {
-        Transaction tx(db, Transaction::ReadOnly);
-        Statement st(db, sql);
-        st.execute(tx);
-        return st.next() ? st.value(0).toInt() : -1;
+        const QVariant value = db.selectValue(sql);
+        return value.isNull() ? -1 : value.toInt();
     }
 
     // A database as the first version made it: the schema and reference data, no version.

@@ -106,10 +106,8 @@ private:
 
     static int count(Database &db, const QString &sql)
     {
-        Transaction tx(db, Transaction::ReadOnly);
-        Statement st(db, sql);
-        st.execute(tx);
-        return st.next() ? st.value(0).toInt() : -1;
+        const QVariant value = db.selectValue(sql);
+        return value.isNull() ? -1 : value.toInt();
     }
 
 private Q_SLOTS:

@@ -15,10 +15,7 @@ namespace {
 
 QVariant primeiroValor(Database &db, const QString &sql)
 {
-    Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, sql);
-    st.execute(tx);
-    return st.next() ? st.value(0) : QVariant();
+    return db.selectValue(sql);
 }
 
 } // namespace

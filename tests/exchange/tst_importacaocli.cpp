@@ -60,12 +60,10 @@ QList<Municipio> municipiosDeSaoPaulo(Database &db, int count)
 
 int contaLinhas(Database &db, const QString &table, int cidade)
 {
-    Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, QString("select count(*) from %1 where CO_CIDADE = :C").arg(table));
-    st.bind("C", cidade);
-    st.execute(tx);
-    st.next();
-    return st.value(0).toInt();
+    return db
+        .selectValue(QString("select count(*) from %1 where CO_CIDADE = :C").arg(table),
+                     {{"C", cidade}})
+        .toInt();
 }
 
 } // namespace

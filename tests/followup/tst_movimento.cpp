@@ -56,21 +56,12 @@ private:
 
     int conta(const QString &sql, const QVariantMap &params = {})
     {
-        Transaction tx(*m_db, Transaction::ReadOnly);
-        Statement st(*m_db, sql);
-        st.bindAll(params);
-        st.execute(tx);
-        st.next();
-        return st.value(0).toInt();
+        return m_db->selectValue(sql, params).toInt();
     }
 
     QVariant valor(const QString &sql, const QVariantMap &params)
     {
-        Transaction tx(*m_db, Transaction::ReadOnly);
-        Statement st(*m_db, sql);
-        st.bindAll(params);
-        st.execute(tx);
-        return st.next() ? st.value(0) : QVariant();
+        return m_db->selectValue(sql, params);
     }
 
     void item(int numero, int medicamento, double total)

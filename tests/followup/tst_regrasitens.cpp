@@ -34,14 +34,7 @@ private:
     std::unique_ptr<TestDatabase> m_files;
     std::unique_ptr<Database> m_db;
 
-    int conta(const QString &sql)
-    {
-        Transaction tx(*m_db, Transaction::ReadOnly);
-        Statement st(*m_db, sql);
-        st.execute(tx);
-        st.next();
-        return st.value(0).toInt();
-    }
+    int conta(const QString &sql) { return m_db->selectValue(sql).toInt(); }
 
     void mesDeJaneiro(const QString &situacao)
     {

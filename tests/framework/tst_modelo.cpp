@@ -37,11 +37,7 @@ public:
 
 QVariant selectOne(const QString &sql)
 {
-    Database &db = DMPrincipal->IBDatabaseGeral;
-    Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, sql);
-    st.execute(tx);
-    return st.next() ? st.value(0) : QVariant();
+    return DMPrincipal->IBDatabaseGeral.selectValue(sql);
 }
 
 } // namespace

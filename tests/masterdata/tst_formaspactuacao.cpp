@@ -19,11 +19,7 @@ namespace {
 
 QVariant selectOne(const QString &sql)
 {
-    Database &db = DMPrincipal->IBDatabaseGeral;
-    Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db, sql);
-    st.execute(tx);
-    return st.next() ? st.value(0) : QVariant();
+    return DMPrincipal->IBDatabaseGeral.selectValue(sql);
 }
 
 // The key goes to the focused control, or to the window shown last.

@@ -27,9 +27,5 @@ Database &ProgramFixture::db()
 
 QVariant ProgramFixture::valor(const QString &sql, const QVariantMap &params)
 {
-    Transaction tx(db(), Transaction::ReadOnly);
-    Statement st(db(), sql);
-    st.bindAll(params);
-    st.execute(tx);
-    return st.next() ? st.value(0) : QVariant();
+    return db().selectValue(sql, params);
 }
