@@ -161,7 +161,7 @@ QVariant Database::selectValue(const QString &sql, const QVariantMap &params)
 
 // ---------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Database &db, Mode mode) : m_db(db)
+Transaction::Transaction(Database &db, Mode mode, Sharing sharing) : m_db(db)
 {
     if (!db.m_attachment)
         throw DbError(QStringLiteral("Banco de dados não conectado"));
@@ -185,7 +185,8 @@ Transaction::Transaction(Database &db, Mode mode) : m_db(db)
         return db.m_attachment->startTransaction(st, write ? sizeof readWrite : sizeof readOnly,
                                                  write ? readWrite : readOnly);
     });
-    db.m_active = this;
+    if (sharing == Shared)
+        db.m_active = this;
 }
 
 Transaction::~Transaction()
@@ -204,7 +205,8 @@ void Transaction::commit()
     ITransaction *handle = m_handle;
     fb::call([&](ThrowStatusWrapper *st) { handle->commit(st); });
     m_handle = nullptr;
-    m_db.m_active = nullptr;
+    if (m_db.m_active == this)
+        m_db.m_active = nullptr;
 }
 
 void Transaction::rollback()
@@ -213,7 +215,8 @@ void Transaction::rollback()
         return;
     ITransaction *handle = m_handle;
     m_handle = nullptr;
-    m_db.m_active = nullptr;
+    if (m_db.m_active == this)
+        m_db.m_active = nullptr;
     fb::call([&](ThrowStatusWrapper *st) { handle->rollback(st); });
 }
 
@@ -626,82 +629,137 @@ QVariant Statement::value(const QString &column) const
     throw DbError(QStringLiteral("Coluna inexistente: %1").arg(column));
 }
 
+namespace {
+
+template<typename T> T read(const char *data)
+{
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+// The stored digits of an exact number, before its decimals are applied.
+qint64 exactDigits(const char *data, unsigned type)
+{
+    switch (type) {
+    case SQL_SHORT:
+        return read<qint16>(data);
+    case SQL_LONG:
+        return read<qint32>(data);
+    default:
+        return read<qint64>(data);
+    }
+}
+
+} // namespace
+
 QVariant Statement::value(int column) const
 {
-    const char *buffer = d->outputBuffer.constData();
-    const short null = *reinterpret_cast<const short *>(buffer + d->nullOffsets[column]);
-    if (null)
+    if (isNull(column))
         return {};
-    const char *data = buffer + d->offsets[column];
-    const int scale = d->scales[column];
-    auto scaled = [scale](qint64 raw) -> QVariant {
-        return scale ? QVariant(double(raw) * std::pow(10.0, scale)) : QVariant(raw);
-    };
+    const bool exact = d->scales[column] == 0;
     switch (d->types[column]) {
-    case SQL_VARYING: {
-        unsigned short length;
-        std::memcpy(&length, data, sizeof length);
-        return QString::fromUtf8(data + sizeof length, length);
-    }
-    case SQL_TEXT: {
-        QByteArray text(data, d->lengths[column]);
-        while (text.endsWith(' '))
-            text.chop(1);
-        return QString::fromUtf8(text);
-    }
-    case SQL_SHORT: {
-        qint16 v;
-        std::memcpy(&v, data, sizeof v);
-        return scale ? scaled(v) : QVariant(int(v));
-    }
-    case SQL_LONG: {
-        qint32 v;
-        std::memcpy(&v, data, sizeof v);
-        return scale ? scaled(v) : QVariant(int(v));
-    }
-    case SQL_INT64: {
-        qint64 v;
-        std::memcpy(&v, data, sizeof v);
-        return scaled(v);
-    }
-    case SQL_FLOAT: {
-        float v;
-        std::memcpy(&v, data, sizeof v);
-        return double(v);
-    }
+    case SQL_VARYING:
+    case SQL_TEXT:
+        return QString::fromUtf8(text(column));
+    case SQL_SHORT:
+    case SQL_LONG:
+        return exact ? QVariant(int(integer(column))) : QVariant(number(column));
+    case SQL_INT64:
+        return exact ? QVariant(integer(column)) : QVariant(number(column));
+    case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-        double v;
-        std::memcpy(&v, data, sizeof v);
-        return v;
-    }
-    case SQL_TIMESTAMP: {
-        ISC_TIMESTAMP stamp;
-        std::memcpy(&stamp, data, sizeof stamp);
-        unsigned y, m, dd, h, mi, s, f;
-        fb::util()->decodeDate(stamp.timestamp_date, &y, &m, &dd);
-        fb::util()->decodeTime(stamp.timestamp_time, &h, &mi, &s, &f);
-        return QDateTime(QDate(int(y), int(m), int(dd)),
-                         QTime(int(h), int(mi), int(s), int(f / 10)));
-    }
-    case SQL_TYPE_DATE: {
-        ISC_DATE date;
-        std::memcpy(&date, data, sizeof date);
-        unsigned y, m, dd;
-        fb::util()->decodeDate(date, &y, &m, &dd);
-        return QDate(int(y), int(m), int(dd));
-    }
-    case SQL_TYPE_TIME: {
-        ISC_TIME time;
-        std::memcpy(&time, data, sizeof time);
-        unsigned h, mi, s, f;
-        fb::util()->decodeTime(time, &h, &mi, &s, &f);
-        return QTime(int(h), int(mi), int(s), int(f / 10));
-    }
+    case SQL_D_FLOAT:
+        return number(column);
+    case SQL_TIMESTAMP:
+        return QDateTime(date(column), time(column));
+    case SQL_TYPE_DATE:
+        return date(column);
+    case SQL_TYPE_TIME:
+        return time(column);
     case SQL_BOOLEAN:
-        return *data != 0;
+        return *(d->outputBuffer.constData() + d->offsets[column]) != 0;
     default:
         throw DbError(
             QStringLiteral("Tipo de coluna não suportado: %1").arg(m_columns[column].name));
     }
+}
+
+bool Statement::isNull(int column) const
+{
+    return read<short>(d->outputBuffer.constData() + d->nullOffsets[column]) != 0;
+}
+
+qint64 Statement::integer(int column) const
+{
+    const unsigned type = d->types[column];
+    const bool exact = type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64;
+    if (exact && d->scales[column] == 0)
+        return exactDigits(d->outputBuffer.constData() + d->offsets[column], type);
+    return qint64(std::llround(number(column)));
+}
+
+double Statement::number(int column) const
+{
+    const char *data = d->outputBuffer.constData() + d->offsets[column];
+    switch (d->types[column]) {
+    case SQL_FLOAT:
+        return read<float>(data);
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return read<double>(data);
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        const double digits = double(exactDigits(data, d->types[column]));
+        const int scale = d->scales[column];
+        return scale ? digits * std::pow(10.0, scale) : digits;
+    }
+    default:
+        throw DbError(QStringLiteral("A coluna %1 não é numérica").arg(m_columns[column].name));
+    }
+}
+
+QByteArrayView Statement::text(int column) const
+{
+    const char *data = d->outputBuffer.constData() + d->offsets[column];
+    if (d->types[column] == SQL_VARYING)
+        return {data + sizeof(quint16), read<quint16>(data)};
+    if (d->types[column] != SQL_TEXT)
+        throw DbError(QStringLiteral("A coluna %1 não é de texto").arg(m_columns[column].name));
+    qsizetype length = d->lengths[column];
+    while (length > 0 && data[length - 1] == ' ')
+        --length;
+    return {data, length};
+}
+
+QDate Statement::date(int column) const
+{
+    const char *data = d->outputBuffer.constData() + d->offsets[column];
+    if (d->types[column] != SQL_TIMESTAMP && d->types[column] != SQL_TYPE_DATE)
+        throw DbError(QStringLiteral("A coluna %1 não é uma data").arg(m_columns[column].name));
+    unsigned y, m, dd;
+    fb::util()->decodeDate(read<ISC_DATE>(data), &y, &m, &dd);
+    return QDate(int(y), int(m), int(dd));
+}
+
+QTime Statement::time(int column) const
+{
+    const char *data = d->outputBuffer.constData() + d->offsets[column];
+    ISC_TIME time;
+    switch (d->types[column]) {
+    case SQL_TIMESTAMP:
+        time = read<ISC_TIMESTAMP>(data).timestamp_time;
+        break;
+    case SQL_TYPE_TIME:
+        time = read<ISC_TIME>(data);
+        break;
+    case SQL_TYPE_DATE:
+        return QTime(0, 0);
+    default:
+        throw DbError(QStringLiteral("A coluna %1 não é uma hora").arg(m_columns[column].name));
+    }
+    unsigned h, mi, s, f;
+    fb::util()->decodeTime(time, &h, &mi, &s, &f);
+    return QTime(int(h), int(mi), int(s), int(f / 10));
 }

@@ -69,8 +69,11 @@ private:
 class Transaction {
 public:
     enum Mode { ReadWrite, ReadOnly };
+    // Whether the guards made while this one is active join it, or start their own: those
+    // made while a forward-only dataset reads must not run in its read-only transaction.
+    enum Sharing { Shared, Own };
 
-    explicit Transaction(Database &db, Mode mode = ReadWrite);
+    explicit Transaction(Database &db, Mode mode = ReadWrite, Sharing sharing = Shared);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -122,6 +125,15 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString &column) const;
     bool isSelect() const;
+
+    // The current row's values read in place, for reading many rows without a QVariant each.
+    bool isNull(int column) const;
+    qint64 integer(int column) const; // an exact number without decimals
+    double number(int column) const; // any number, its decimals applied
+    // UTF-8, valid until the next row; a fixed-length text without its trailing blanks.
+    QByteArrayView text(int column) const;
+    QDate date(int column) const; // of a date or a moment
+    QTime time(int column) const; // of a time or a moment; midnight for a date
 
 private:
     void prepare(Transaction &tx);

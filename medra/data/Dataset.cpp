@@ -31,12 +31,30 @@ UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns,
     return u;
 }
 
+// A query's open result: its read-only transaction, its statement and each field's column.
+struct Dataset::Cursor {
+    Cursor(Database &db, const QString &sql)
+        : tx(db, Transaction::ReadOnly, Transaction::Own), statement(db, sql)
+    {
+    }
+    Transaction tx;
+    Statement statement;
+    QVector<int> columnOf; // by field index; -1 for a field of no column
+    QVector<bool> inPlace; // by field index: the column is read as the field's type
+};
+
 Dataset::Dataset(Database &db, const QString &name, QObject *parent) : QObject(parent), m_db(db)
 {
     setObjectName(name);
 }
 
 Dataset::~Dataset() = default;
+
+void Dataset::setForwardOnly(bool on)
+{
+    close();
+    m_forwardOnly = on;
+}
 
 void Dataset::setSql(const QStringList &lines)
 {
@@ -119,10 +137,16 @@ void Dataset::open()
         return;
     if (beforeOpen)
         beforeOpen(*this);
-    readRows();
-    m_current = m_rows.empty() ? -1 : 0;
+    if (m_forwardOnly) {
+        m_cursor = runQuery();
+        m_read = 0;
+        fetch();
+    } else {
+        readRows();
+        m_current = m_rows.empty() ? -1 : 0;
+        m_eof = m_rows.empty();
+    }
     m_bof = true;
-    m_eof = m_rows.empty();
     setState(Browse);
     Q_EMIT rowsReset();
     if (afterOpen)
@@ -135,6 +159,8 @@ void Dataset::close()
     if (!isActive())
         return;
     m_rows.clear();
+    m_cursor.reset();
+    m_read = 0;
     m_current = -1;
     m_eof = m_bof = true;
     setState(Inactive);
@@ -142,32 +168,43 @@ void Dataset::close()
     Q_EMIT recordChanged();
 }
 
+namespace {
+
+// The type of the field a column gets when the dataset declares none.
+FieldType defaultType(ColumnInfo::Kind kind)
+{
+    switch (kind) {
+    case ColumnInfo::SmallInt:
+        return FieldType::SmallInt;
+    case ColumnInfo::Integer:
+    case ColumnInfo::BigInt:
+    case ColumnInfo::Boolean:
+        return FieldType::Integer;
+    case ColumnInfo::Float:
+        return FieldType::Float;
+    case ColumnInfo::Date:
+    case ColumnInfo::DateTime:
+        return FieldType::DateTime;
+    default:
+        return FieldType::String;
+    }
+}
+
+// Whether the statement's typed reading gives the field's value as it is, with no conversion.
+bool readsInPlace(ColumnInfo::Kind kind, FieldType type)
+{
+    const bool typed
+        = kind != ColumnInfo::Boolean && kind != ColumnInfo::Time && kind != ColumnInfo::Other;
+    return typed && defaultType(kind) == type;
+}
+
+} // namespace
+
 void Dataset::createDefaultFields(const QVector<ColumnInfo> &columns)
 {
     m_fields.clear();
-    for (const ColumnInfo &c : columns) {
-        FieldType type = FieldType::String;
-        switch (c.kind) {
-        case ColumnInfo::SmallInt:
-            type = FieldType::SmallInt;
-            break;
-        case ColumnInfo::Integer:
-        case ColumnInfo::BigInt:
-        case ColumnInfo::Boolean:
-            type = FieldType::Integer;
-            break;
-        case ColumnInfo::Float:
-            type = FieldType::Float;
-            break;
-        case ColumnInfo::Date:
-        case ColumnInfo::DateTime:
-            type = FieldType::DateTime;
-            break;
-        default:
-            break;
-        }
-        addField(c.name, type, c.length);
-    }
+    for (const ColumnInfo &c : columns)
+        addField(c.name, defaultType(c.kind), c.length);
     m_defaultFields = true;
 }
 
@@ -180,38 +217,69 @@ void Dataset::bindParams(Statement &statement) const
     }
 }
 
-void Dataset::readRows()
+std::unique_ptr<Dataset::Cursor> Dataset::runQuery()
 {
-    Transaction tx(m_db, Transaction::ReadOnly);
-    Statement statement(m_db, m_sql.join(QLatin1Char('\n')));
+    auto cursor = std::make_unique<Cursor>(m_db, m_sql.join(QLatin1Char('\n')));
+    Statement &statement = cursor->statement;
     bindParams(statement);
-    statement.execute(tx);
+    statement.execute(cursor->tx);
     if (m_fields.empty() || m_defaultFields)
         createDefaultFields(statement.columns());
-    QVector<int> columnOf(int(m_fields.size()), -1);
+    cursor->columnOf.fill(-1, int(m_fields.size()));
+    cursor->inPlace.fill(false, int(m_fields.size()));
     for (const auto &f : m_fields) {
         if (f->kind() != Field::Data)
             continue;
         for (int c = 0; c < statement.columnCount(); ++c)
-            if (statement.columns()[c].name == f->fieldName())
-                columnOf[f->index()] = c;
-        if (columnOf[f->index()] < 0)
+            if (statement.columns()[c].name == f->fieldName()) {
+                cursor->columnOf[f->index()] = c;
+                cursor->inPlace[f->index()] = readsInPlace(statement.columns()[c].kind, f->type());
+            }
+        if (cursor->columnOf[f->index()] < 0)
             throw DbError(
                 QStringLiteral("%1: campo '%2' não encontrado").arg(objectName(), f->fieldName()));
     }
+    return cursor;
+}
+
+void Dataset::readRows()
+{
+    const std::unique_ptr<Cursor> cursor = runQuery();
     m_rows.clear();
-    while (statement.next()) {
+    while (cursor->statement.next()) {
         Row row;
         row.id = m_nextId++;
         row.values.resize(int(m_fields.size()));
         for (const auto &f : m_fields)
-            if (columnOf[f->index()] >= 0)
-                row.values[f->index()] = f->convert(statement.value(columnOf[f->index()]));
+            if (const int c = cursor->columnOf[f->index()]; c >= 0)
+                row.values[f->index()] = f->convert(cursor->statement.value(c));
         row.original = row.values;
         calculate(row);
         m_rows.push_back(std::move(row));
     }
-    tx.commit();
+    cursor->tx.commit();
+}
+
+// The query's next row becomes the current one; after the last, the query is closed. The
+// current record is never one of m_rows, so nothing that edits or marks rows finds one.
+void Dataset::fetch()
+{
+    if (m_cursor->statement.next()) {
+        ++m_read;
+        m_eof = false;
+        return;
+    }
+    m_eof = true;
+    m_cursor->tx.commit();
+    m_cursor.reset();
+}
+
+const Statement *Dataset::rowInPlace(const Field &field, int &column) const
+{
+    if (!m_cursor || m_eof || !m_cursor->inPlace[field.index()])
+        return nullptr;
+    column = m_cursor->columnOf[field.index()];
+    return &m_cursor->statement;
 }
 
 void Dataset::calculate(Row &row)
@@ -247,6 +315,11 @@ void Dataset::refresh()
 {
     if (!isActive())
         return;
+    if (m_forwardOnly) {
+        close();
+        open();
+        return;
+    }
     if (isEditing())
         post();
     QVariantList keyValues;
@@ -285,6 +358,9 @@ void Dataset::moveTo(int row)
 {
     if (!isActive())
         return;
+    if (m_forwardOnly)
+        throw DbError(QStringLiteral("%1: os registros só podem ser lidos em ordem, uma vez")
+                          .arg(objectName()));
     if (isEditing())
         post();
     m_bof = m_eof = false;
@@ -305,6 +381,8 @@ void Dataset::moveTo(int row)
 
 void Dataset::first()
 {
+    if (m_forwardOnly && m_read <= 1)
+        return;
     moveTo(0);
     m_bof = true;
 }
@@ -317,7 +395,15 @@ void Dataset::last()
 
 void Dataset::next()
 {
-    moveTo(m_current + 1);
+    if (!m_forwardOnly) {
+        moveTo(m_current + 1);
+        return;
+    }
+    if (!m_cursor)
+        return;
+    m_bof = false;
+    fetch();
+    scrolled();
 }
 
 void Dataset::prior()
@@ -397,6 +483,10 @@ bool Dataset::gotoBookmark(Bookmark bookmark)
 
 QVariant Dataset::currentValue(const Field &field) const
 {
+    if (m_cursor && !m_eof) {
+        const int column = m_cursor->columnOf[field.index()];
+        return column < 0 ? QVariant() : field.convert(m_cursor->statement.value(column));
+    }
     if (m_current < 0 || m_current >= int(m_rows.size()))
         return {};
     return value(m_current, field.index());
@@ -444,6 +534,8 @@ void Dataset::startNewRecord(size_t position)
 {
     if (!isActive())
         throw DbError(QStringLiteral("%1: a tabela não está aberta").arg(objectName()));
+    if (m_forwardOnly)
+        throw DbError(QStringLiteral("%1: a tabela só pode ser lida").arg(objectName()));
     if (isEditing())
         post();
     Row row;

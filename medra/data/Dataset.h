@@ -28,7 +28,7 @@ struct UpdateSql {
 };
 
 // A query whose rows are held in memory once opened, with a current record, states and
-// update statements.
+// update statements; or, forward-only, read a row at a time.
 class Dataset : public QObject {
     Q_OBJECT
 
@@ -53,6 +53,11 @@ public:
     void setUpdateSql(const UpdateSql &update) { m_update = update; }
     const UpdateSql &updateSql() const { return m_update; }
     bool canModify() const { return !m_update.insertSql.isEmpty(); }
+    // Reads one row at a time as next() moves and keeps none, for writing a large result out
+    // once: the query stays open from open() until the last row, in its read-only
+    // transaction. Read only, without lookup or calculated values; first() only before the
+    // first next(); recordCount() is the rows read so far.
+    void setForwardOnly(bool on);
 
     Field &addField(const QString &name, FieldType type, int size = 0);
     Field *findField(const QString &name) const;
@@ -75,8 +80,8 @@ public:
     void moveTo(int row);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return m_rows.empty(); }
-    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const { return m_forwardOnly ? m_read : int(m_rows.size()); }
     int recNo() const { return m_current; } // -1 without records
 
     bool locate(const QString &field, const QVariant &value, int options = NoOptions);
@@ -116,9 +121,16 @@ private:
         Bookmark id = 0;
     };
 
+    struct Cursor;
+
     void setState(State state);
     void scrolled();
+    std::unique_ptr<Cursor> runQuery();
     void readRows();
+    void fetch();
+    // While forward-only on a row, the open query and the field's column in it, when that
+    // column is read as the field's type; else null.
+    const Statement *rowInPlace(const Field &field, int &column) const;
     void createDefaultFields(const QVector<ColumnInfo> &columns);
     void bindParams(Statement &statement) const;
     void bindRecord(Statement &statement, const Row &row) const;
@@ -139,6 +151,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     bool m_defaultFields = false;
     std::vector<Row> m_rows;
+    bool m_forwardOnly = false;
+    std::unique_ptr<Cursor> m_cursor; // forward-only, until the last row is read
+    int m_read = 0; // forward-only: rows read so far
     Row m_backup;
     int m_current = -1;
     bool m_eof = true;

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+
 Field::Field(Dataset *dataset, const QString &name, FieldType type, int size)
     : m_dataset(dataset), m_name(name.toUpper()), m_type(type), m_size(size)
 {
@@ -128,7 +130,20 @@ void Field::setValue(const QVariant &value)
 
 bool Field::isNull() const
 {
+    int column;
+    if (const Statement *row = m_dataset->rowInPlace(*this, column))
+        return row->isNull(column);
     return value().isNull();
+}
+
+// The open query of a forward-only dataset when this field's value can be read there, as
+// a getter for one of the types given wants it, without a QVariant; else null.
+const Statement *Field::rowInPlace(int &column, std::initializer_list<FieldType> types) const
+{
+    if (std::find(types.begin(), types.end(), m_type) == types.end())
+        return nullptr;
+    const Statement *row = m_dataset->rowInPlace(*this, column);
+    return row && !row->isNull(column) ? row : nullptr;
 }
 
 QString Field::asString() const
@@ -143,17 +158,49 @@ QString Field::asString() const
 
 int Field::asInteger() const
 {
+    int column;
+    if (const Statement *row = rowInPlace(column, {FieldType::SmallInt, FieldType::Integer}))
+        return int(row->integer(column));
     return value().toInt();
 }
 
 double Field::asFloat() const
 {
+    int column;
+    if (const Statement *row = rowInPlace(column, {FieldType::Float}))
+        return row->number(column);
     return value().toDouble();
 }
 
 QDateTime Field::asDateTime() const
 {
     return value().toDateTime();
+}
+
+QDate Field::asDate() const
+{
+    int column;
+    if (const Statement *row = rowInPlace(column, {FieldType::Date, FieldType::DateTime}))
+        return row->date(column);
+    return value().toDateTime().date();
+}
+
+QTime Field::asTime() const
+{
+    int column;
+    if (const Statement *row = rowInPlace(column, {FieldType::Date, FieldType::DateTime}))
+        return row->time(column);
+    return value().toDateTime().time();
+}
+
+QByteArray Field::asUtf8() const
+{
+    int column;
+    if (const Statement *row = rowInPlace(column, {FieldType::String})) {
+        const QByteArrayView text = row->text(column);
+        return QByteArray::fromRawData(text.data(), text.size());
+    }
+    return value().toString().toUtf8();
 }
 
 QVariant Field::convert(const QVariant &value) const

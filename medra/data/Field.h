@@ -4,8 +4,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 
 class Dataset;
+class Statement;
 
 enum class FieldType { String, SmallInt, Integer, Float, Date, DateTime };
 
@@ -59,6 +61,10 @@ public:
     int asInteger() const;
     double asFloat() const;
     QDateTime asDateTime() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    // The text in UTF-8; of a forward-only dataset, valid until it moves.
+    QByteArray asUtf8() const;
 
     // The value as shown, with the display format and the program's locale.
     QString displayText() const;
@@ -76,6 +82,8 @@ public:
 
 private:
     friend class Dataset;
+
+    const Statement *rowInPlace(int &column, std::initializer_list<FieldType> types) const;
 
     Dataset *m_dataset;
     QString m_name;

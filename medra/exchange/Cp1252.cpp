@@ -2,6 +2,8 @@
 
 #include "ExchangeError.h"
 
+#include <algorithm>
+
 namespace Cp1252 {
 
 void append(QByteArray &out, const QString &text)
@@ -20,6 +22,14 @@ void append(QByteArray &out, const QString &text)
         }
         bytes[i] = char(b);
     }
+}
+
+void appendUtf8(QByteArray &out, QByteArrayView text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+        out.append(text);
+    else
+        append(out, QString::fromUtf8(text));
 }
 
 } // namespace Cp1252

@@ -13,5 +13,7 @@ using Windows1252::decode;
 // code page cannot hold, rather than writing a substitute that would change the data, and
 // leaves out as it was.
 void append(QByteArray &out, const QString &text);
+// The same for a text in UTF-8; plain ASCII, most of the data, is copied as it is.
+void appendUtf8(QByteArray &out, QByteArrayView text);
 
 } // namespace Cp1252

@@ -167,7 +167,11 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
     ArquivosTemporarios temporarios;
     const QString inicio = QDir(diretorio).filePath(prefixo());
     for (const TipoArquivo &tipo : tiposArquivo()) {
+        const bool movimento = tipo.tipo == QLatin1String("TB_MOVIMENTO");
         Dataset rows(m_db, QStringLiteral("QryOutrasTab"));
+        // The movement's few rows also tell which months to mark; the item and document
+        // rows, by far the most, are written as they are read.
+        rows.setForwardOnly(!movimento);
         rows.setSql(sqlDe(tipo, meses));
         for (auto [name, value] : chave().asKeyValueRange())
             rows.setParam(name, value);
@@ -175,7 +179,7 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
         // A table without rows writes no file; an older file of that name stays.
         if (rows.isEmpty())
             continue;
-        if (tipo.tipo == QLatin1String("TB_MOVIMENTO"))
+        if (movimento)
             fechados = mesesFechados(rows);
         TDBtxtcopy writer;
         writer.setDataSet(&rows);
@@ -188,9 +192,7 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
         try {
             writer.Execute();
         } catch (const ECaractereInvalido &e) {
-            const int mes = rows.value(e.registro - 1,
-                                       rows.fieldByName(QStringLiteral("NU_MES_COMPET"))->index())
-                                .toInt();
+            const int mes = rows.fieldByName(QStringLiteral("NU_MES_COMPET"))->asInteger();
             throw MesRecusado(
                 mes,
                 QStringLiteral("O mês %1 não pode ser exportado: na tabela %2, registro %3, "

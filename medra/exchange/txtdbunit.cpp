@@ -115,36 +115,33 @@ void appendMoment(QByteArray &out, QDate date, QTime time)
     out.append(text, end - text);
 }
 
-// A value's text in Windows-1252; throws ExchangeError for a character the code page lacks.
-void appendValue(QByteArray &out, const Field &field, const QVariant &value, char decimalPoint)
+// The current record's value in Windows-1252; throws ExchangeError for a character the code
+// page lacks.
+void appendValue(QByteArray &out, const Field &field, char decimalPoint)
 {
-    if (value.isNull() || !value.isValid())
+    if (field.isNull())
         return;
     switch (field.type()) {
     case FieldType::SmallInt:
     case FieldType::Integer: {
-        char buffer[24];
+        char buffer[16];
         out.append(buffer,
-                   std::to_chars(buffer, buffer + sizeof buffer, value.toLongLong()).ptr - buffer);
+                   std::to_chars(buffer, buffer + sizeof buffer, field.asInteger()).ptr - buffer);
         return;
     }
     case FieldType::Float:
-        appendDecimal(out, value.toDouble(), decimalPoint);
+        appendDecimal(out, field.asFloat(), decimalPoint);
         return;
     case FieldType::Date:
+        appendMoment(out, field.asDate(), QTime(0, 0));
+        return;
     case FieldType::DateTime:
-        if (value.typeId() == QMetaType::QDate) {
-            appendMoment(out, value.toDate(), QTime(0, 0));
-        } else {
-            const QDateTime moment = value.toDateTime();
-            appendMoment(out, moment.date(),
-                         field.type() == FieldType::Date ? QTime(0, 0) : moment.time());
-        }
+        appendMoment(out, field.asDate(), field.asTime());
         return;
     case FieldType::String:
-        break;
+        Cp1252::appendUtf8(out, field.asUtf8());
+        return;
     }
-    Cp1252::append(out, value.toString());
 }
 
 } // namespace
@@ -262,8 +259,9 @@ QByteArray TDBtxtcopy::headerLine(const std::vector<RecFieldInfo> &infos) const
     return line + "\r\n";
 }
 
-// The record's line in Windows-1252; a value the code page cannot hold names its field.
-QByteArray TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int row,
+// The current record's line in Windows-1252; a value the code page cannot hold names its
+// record and field.
+QByteArray TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int record,
                                   char decimalPoint) const
 {
     QByteArray line;
@@ -271,10 +269,9 @@ QByteArray TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int ro
     for (const RecFieldInfo &info : infos) {
         const qsizetype start = line.size();
         try {
-            appendValue(line, *info.field, m_dataSet->value(row, info.field->index()),
-                        decimalPoint);
+            appendValue(line, *info.field, decimalPoint);
         } catch (const ExchangeError &e) {
-            throw ECaractereInvalido(row + 1, info.name, e.message());
+            throw ECaractereInvalido(record, info.name, e.message());
         }
         if (m_lineBreaksAsBlanks)
             withoutLineBreaks(line, start);
@@ -296,8 +293,9 @@ void TDBtxtcopy::Execute()
         return;
     }
     QByteArray text = headerLine(infos);
-    for (int row = 0; row < m_dataSet->recordCount(); ++row)
-        text += recordLine(infos, row, decimalPoint);
+    int record = 0;
+    for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next())
+        text += recordLine(infos, ++record, decimalPoint);
     QGuiApplication::clipboard()->setText(Cp1252::decode(text.constData(), text.size()));
 }
 
@@ -314,8 +312,9 @@ void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, char decimal
     const QByteArray header = headerLine(infos);
     if (file.write(header) != header.size())
         fail();
-    for (int row = 0; row < m_dataSet->recordCount(); ++row) {
-        const QByteArray line = recordLine(infos, row, decimalPoint);
+    int record = 0;
+    for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next()) {
+        const QByteArray line = recordLine(infos, ++record, decimalPoint);
         if (file.write(line) != line.size())
             fail();
     }

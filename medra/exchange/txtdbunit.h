@@ -22,7 +22,8 @@ private:
 };
 
 // A value that the file's code page cannot hold: which record (1-based) and field, so that the
-// caller can name the row to the user. Any caller of the writer handles it as an exchange error.
+// caller can name the row to the user; the data set stays on that record. Any caller of the
+// writer handles it as an exchange error.
 class ECaractereInvalido : public ExchangeError {
 public:
     ECaractereInvalido(int registro, const QString &campo, const QString &message)
@@ -37,9 +38,9 @@ enum TSaveTypes { stSaveToFile, stSaveToClipBoard };
 enum TSaveFormatTypes { sfDelimited, sfSDF, sfCSV };
 using TSeparatorTypes = unsigned char;
 
-// Writes every record of a data set as one line of text after a header line, to a file (in
-// Windows-1252) or to the clipboard, each line followed by CR LF. Values are plain: the
-// decimal separator of the program's locale without grouping and at most 15 significant
+// Writes every record of a data set from its first, each as one line of text after a header
+// line, to a file (in Windows-1252) or to the clipboard, each line followed by CR LF. Values are
+// plain: the decimal separator of the program's locale without grouping and at most 15 significant
 // digits, dates dd/mm/yyyy with the time only when it is not midnight, null as nothing.
 class TDBtxtcopy : public QObject {
     Q_OBJECT
@@ -83,7 +84,8 @@ private:
     // follows it.
     void layOut(QByteArray &line, qsizetype start, const RecFieldInfo &info) const;
     QByteArray headerLine(const std::vector<RecFieldInfo> &infos) const;
-    QByteArray recordLine(const std::vector<RecFieldInfo> &infos, int row, char decimalPoint) const;
+    QByteArray recordLine(const std::vector<RecFieldInfo> &infos, int record,
+                          char decimalPoint) const;
     void saveToFile(const std::vector<RecFieldInfo> &infos, char decimalPoint) const;
 
     QStringList m_fieldsOrder;

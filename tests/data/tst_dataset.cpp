@@ -232,6 +232,87 @@ private Q_SLOTS:
         ds.cancel();
     }
 
+    // Read forward only, each value is what the same query gives read into memory, through
+    // every getter.
+    void forwardOnlyReadsAsInMemory_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("declared"); // -1: the column's own type
+        QTest::newRow("text with accents") << "cast('São João' as varchar(20))" << -1;
+        QTest::newRow("fixed length, blanks after") << "cast('AB' as char(5))" << -1;
+        QTest::newRow("empty text") << "cast('' as varchar(5))" << -1;
+        QTest::newRow("integer") << "cast(-2147483648 as integer)" << -1;
+        QTest::newRow("small integer") << "cast(32767 as smallint)" << -1;
+        QTest::newRow("amount") << "cast(1234.56 as double precision)" << -1;
+        QTest::newRow("exact decimals") << "cast(12.345 as numeric(9,3))" << -1;
+        QTest::newRow("moment") << "cast('2004-11-02 10:20:30' as date)" << -1;
+        QTest::newRow("midnight") << "cast('2004-11-02' as date)" << -1;
+        QTest::newRow("null text") << "cast(null as varchar(5))" << -1;
+        QTest::newRow("null amount") << "cast(null as double precision)" << -1;
+        QTest::newRow("null moment") << "cast(null as date)" << -1;
+        QTest::newRow("month text read as a number")
+            << "cast('03' as varchar(2))" << int(FieldType::Integer);
+        QTest::newRow("number read as text") << "cast(42 as integer)" << int(FieldType::String);
+        QTest::newRow("moment read as a date")
+            << "cast('2001-03-04 10:20:30' as date)" << int(FieldType::Date);
+    }
+
+    void forwardOnlyReadsAsInMemory()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, declared);
+        auto read = [&](bool forwardOnly) {
+            Dataset ds(dm->IBDatabaseGeral, "Qry");
+            ds.setForwardOnly(forwardOnly);
+            ds.setSql({"select " + expression + " V from rdb$database"});
+            if (declared >= 0)
+                ds.addField("V", FieldType(declared), 20);
+            ds.open();
+            const Field &f = *ds.fieldByName("V");
+            return QVariantList {f.value(),   f.isNull(), f.asString(), f.asInteger(),
+                                 f.asFloat(), f.asDate(), f.asTime(),   f.asUtf8()};
+        };
+        QCOMPARE(read(true), read(false));
+    }
+
+    void forwardOnlyMovesOnlyForward()
+    {
+        Database &db = dm->IBDatabaseGeral;
+        Dataset ds(db, "Qry");
+        ds.setForwardOnly(true);
+        ds.setSql({"select CO_UF from TB_UNIDADE_FEDERACAO order by CO_UF"});
+        ds.open();
+        ds.first(); // still on the first row: nothing to go back to
+        Field *uf = ds.fieldByName("CO_UF");
+        QCOMPARE(uf->asString(), QString("AC"));
+        QCOMPARE(ds.recordCount(), 1);
+        ds.next();
+        QCOMPARE(uf->asString(), QString("AL"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.first());
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.prior());
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.last());
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.append());
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.edit());
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.remove());
+        QCOMPARE(uf->asString(), QString("AL"));
+
+        // A write made while it reads runs in a transaction of its own, not in its read-only one.
+        db.execute("update TB_UNIDADE_FEDERACAO set NO_UF = NO_UF where CO_UF = 'AC'");
+        QStringList rest;
+        for (ds.next(); !ds.eof(); ds.next())
+            rest << uf->asString();
+        QCOMPARE(rest.size(), 25);
+        QCOMPARE(ds.recordCount(), 27);
+        QVERIFY(uf->isNull());
+        QVERIFY(!ds.isEmpty());
+
+        ds.refresh(); // reads again from the first row
+        QCOMPARE(uf->asString(), QString("AC"));
+        ds.setSql({"select CO_UF from TB_UNIDADE_FEDERACAO where 1 = 0"});
+        ds.open();
+        QVERIFY(ds.isEmpty() && ds.eof());
+    }
+
     // Two workstations numbering the same month at once: the other's row takes the number
     // this insert's trigger chose while it waited, and the insert is tried again.
     void clashingRowNumberIsRetried()

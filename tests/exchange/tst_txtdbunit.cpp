@@ -28,6 +28,12 @@ class TestTxtDbUnit : public QObject {
         return ds;
     }
 
+    // Put before what each way of reading wrote, so that a failure says which way it was.
+    static QByteArray modo(bool forwardOnly)
+    {
+        return forwardOnly ? "[forward only] " : "[in memory] ";
+    }
+
     QByteArray executa(TDBtxtcopy &writer)
     {
         writer.setFileName(m_dir.filePath("saida.txt"));
@@ -69,14 +75,17 @@ private Q_SLOTS:
         QFETCH(int, format);
         QFETCH(int, separator);
         QFETCH(QByteArray, expected);
-        Dataset ds(m_db, "Qry");
-        ds.setSql({sql});
-        ds.open();
-        TDBtxtcopy writer;
-        writer.setDataSet(&ds);
-        writer.setSaveFormat(TSaveFormatTypes(format));
-        writer.setSeparator(TSeparatorTypes(separator));
-        QCOMPARE(executa(writer), expected);
+        for (const bool forwardOnly : {false, true}) {
+            Dataset ds(m_db, "Qry");
+            ds.setForwardOnly(forwardOnly);
+            ds.setSql({sql});
+            ds.open();
+            TDBtxtcopy writer;
+            writer.setDataSet(&ds);
+            writer.setSaveFormat(TSaveFormatTypes(format));
+            writer.setSeparator(TSeparatorTypes(separator));
+            QCOMPARE(modo(forwardOnly) + executa(writer), modo(forwardOnly) + expected);
+        }
     }
 
     void valueTexts_data()
@@ -117,18 +126,24 @@ private Q_SLOTS:
                                    << "";
         QTest::newRow("text kept as stored") << "cast('  a b ' as varchar(10))"
                                              << "  a b ";
+        QTest::newRow("accents, one byte each") << "cast('Nº ação' as varchar(10))"
+                                                << "Nº ação";
     }
 
     void valueTexts()
     {
         QFETCH(QString, expression);
         QFETCH(QString, expected);
-        Dataset ds(m_db, "Qry");
-        ds.setSql({"select " + expression + " V from rdb$database"});
-        ds.open();
-        TDBtxtcopy writer;
-        writer.setDataSet(&ds);
-        QCOMPARE(executa(writer), QByteArray("V\r\n") + expected.toLatin1() + "\r\n");
+        for (const bool forwardOnly : {false, true}) {
+            Dataset ds(m_db, "Qry");
+            ds.setForwardOnly(forwardOnly);
+            ds.setSql({"select " + expression + " V from rdb$database"});
+            ds.open();
+            TDBtxtcopy writer;
+            writer.setDataSet(&ds);
+            QCOMPARE(modo(forwardOnly) + executa(writer),
+                     modo(forwardOnly) + "V\r\n" + expected.toLatin1() + "\r\n");
+        }
     }
 
     void filesAreWindows1252()
