@@ -1,12 +1,13 @@
 // Import and export at state scale against the client interface used directly, in one run.
 // Generates a year of exchange files for every municipality of a state (default MG), imports
-// them in one run, then inserts the same rows straight through the client interface in one
-// transaction: the ceiling. Then exports a large municipal year and a state database's own
-// follow-up, each against a plain select written to text through the client interface.
-// Prints wall time, rows/s, CPU time, peak memory and the ratios. Run it on a quiet machine, or
-// compare the CPU figures: a slow shared disk hides the layer's own cost.
+// them in one run, and inserts the same rows straight through the client interface in one
+// transaction: the ceiling; in three rounds by default, their medians compared. Then exports a
+// large municipal year and a state database's own follow-up, each against a plain select written to
+// text through the client interface. Prints wall time, rows/s, CPU time, peak memory and the
+// ratios. Run it on a quiet machine, or compare the CPU figures: a slow shared disk hides the
+// layer's own cost.
 //
-//   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--dir DIRETORIO]
+//   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--rodadas N] [--dir DIRETORIO]
 #include "data/Database.h"
 #include "data/FirebirdApi.h"
 #include "data/Schema.h"
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -335,6 +337,17 @@ void imprime(const char *nome, qint64 linhas, const Medida &m)
                 double(linhas) / m.segundos, m.cpu);
 }
 
+// Time and CPU each the median of the runs.
+Medida mediana(QList<Medida> medidas)
+{
+    auto meio = [&](auto campo) {
+        std::sort(medidas.begin(), medidas.end(),
+                  [&](const Medida &a, const Medida &b) { return a.*campo < b.*campo; });
+        return medidas[medidas.size() / 2].*campo;
+    };
+    return {meio(&Medida::segundos), meio(&Medida::cpu)};
+}
+
 void razao(const Medida &camada, const Medida &teto)
 {
     std::printf("  razão ao teto: tempo %.2f, CPU %.2f\n", teto.segundos / camada.segundos,
@@ -384,35 +397,71 @@ int main(int argc, char **argv)
     std::printf("Importação de %s: %lld arquivos, %lld linhas (%d itens e documentos por mês)\n",
                 qPrintable(uf), qint64(caminhos.size()), linhas, itens);
 
-    const long antes = picoMemoriaMb();
-    QList<Importacao::Resultado> resultados;
-    Medida importacao;
-    {
-        Database db;
-        db.attach(estado);
-        Importacao imp(db);
-        importacao = mede([&] { resultados = imp.importa(caminhos); });
+    // Rounds alternate which of the two runs first, each into a new database: the first large
+    // run of the engine in a process costs more, and neither should pay it alone. The medians
+    // are compared.
+    const int rodadas = std::max(1, opcao("--rodadas", "3").toInt());
+    QList<Medida> importacoes, tetos;
+    long antes = 0, pico = 0;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        const QString sufixo = rodada == 0 ? QString() : QString::number(rodada);
+        auto importa = [&] {
+            // The first round's state database is the one the state export reads later.
+            const ConnectionSettings banco
+                = rodada == 0 ? estado : novoBanco(tmp.path(), "ESTADO" + sufixo + ".FDB", uf, 0);
+            antes = rodada == 0 ? picoMemoriaMb() : antes;
+            QList<Importacao::Resultado> resultados;
+            {
+                Database db;
+                db.attach(banco);
+                Importacao imp(db);
+                importacoes << mede([&] { resultados = imp.importa(caminhos); });
+            }
+            pico = rodada == 0 ? picoMemoriaMb() : pico;
+            qint64 importadas = 0;
+            for (const auto &r : resultados) {
+                if (r.situacao != Importacao::Resultado::Importado)
+                    qFatal("%s", qPrintable(r.texto()));
+                importadas += r.registros;
+            }
+            if (importadas != linhas)
+                qFatal("importadas %lld linhas de %lld", importadas, linhas);
+            if (rodada > 0)
+                QFile::remove(banco.database);
+        };
+        // The ceiling's rows are made only here, so that the first import's peak memory is
+        // its own.
+        auto insere = [&] {
+            QList<Tabela> todas;
+            for (const auto &[cidade, ibge] : cidades)
+                todas << ano(uf, cidade, itens);
+            const ConnectionSettings banco = novoBanco(tmp.path(), "TETO" + sufixo + ".FDB", uf, 0);
+            Medida teto;
+            qint64 diretas = 0;
+            insereDiretamente(banco, todas, teto, diretas);
+            if (diretas != linhas)
+                qFatal("teto: %lld linhas de %lld", diretas, linhas);
+            tetos << teto;
+            QFile::remove(banco.database);
+        };
+        if (rodada % 2 == 0) {
+            importa();
+            insere();
+        } else {
+            insere();
+            importa();
+        }
+        std::printf("  rodada %d%s: importação %.2f s, CPU %.2f s; teto %.2f s, CPU %.2f s\n",
+                    rodada + 1, rodada % 2 ? " (teto primeiro)" : "", importacoes.last().segundos,
+                    importacoes.last().cpu, tetos.last().segundos, tetos.last().cpu);
     }
-    const long pico = picoMemoriaMb();
-    qint64 importadas = 0;
-    for (const auto &r : resultados) {
-        if (r.situacao != Importacao::Resultado::Importado)
-            qFatal("%s", qPrintable(r.texto()));
-        importadas += r.registros;
-    }
-    // The ceiling's rows are made only now, so that the import's peak memory is its own.
-    QList<Tabela> todas;
-    for (const auto &[cidade, ibge] : cidades)
-        todas << ano(uf, cidade, itens);
-    Medida teto;
-    qint64 diretas = 0;
-    insereDiretamente(novoBanco(tmp.path(), "TETO.FDB", uf, 0), todas, teto, diretas);
-    todas.clear();
-    imprime("importação (camada do programa)", importadas, importacao);
-    imprime("teto (interface do cliente)", diretas, teto);
+    const Medida importacao = mediana(importacoes);
+    const Medida teto = mediana(tetos);
+    imprime("importação (camada do programa)", linhas, importacao);
+    imprime("teto (interface do cliente)", linhas, teto);
     razao(importacao, teto);
-    std::printf("  pico de memória até o fim da importação: %ld MB (antes dela: %ld MB)\n", pico,
-                antes);
+    std::printf("  pico de memória até o fim da primeira importação: %ld MB (antes dela: %ld MB)\n",
+                pico, antes);
 
     // Export of a large municipal year, and of the state's own year from the state database.
     auto exporta = [&](const char *titulo, const ConnectionSettings &settings, int cidade) {

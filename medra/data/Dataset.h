@@ -64,7 +64,7 @@ public:
     Field *fieldByName(const QString &name) const; // throws when missing
     const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }
-    QVariant value(int row, int field) const;
+    QVariant value(int row, int field) const; // of a row held in memory
 
     void open();
     void close();
