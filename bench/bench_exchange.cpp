@@ -1,10 +1,10 @@
 // Import and export at state scale against the client interface used directly, in one run.
 // Generates a year of exchange files for every municipality of a state (default MG), imports
 // them in one run, and inserts the same rows straight through the client interface in one
-// transaction: the ceiling; in three rounds by default, their medians compared. Then exports a
-// large municipal year and a state database's own follow-up, each against a plain select written to
-// text through the client interface. Prints wall time, rows/s, CPU time, peak memory and the
-// ratios. Run it on a quiet machine, or compare the CPU figures: a slow shared disk hides the
+// transaction: the ceiling; three rounds by default, the median of their ratios printed. Then
+// exports a large municipal year and a state database's own follow-up, each against a plain select
+// written to text through the client interface. Prints wall time, rows/s, CPU time, peak memory and
+// the ratios. Run it on a quiet machine, or compare the CPU figures: a slow shared disk hides the
 // layer's own cost.
 //
 //   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--rodadas N] [--dir DIRETORIO]
@@ -337,7 +337,7 @@ void imprime(const char *nome, qint64 linhas, const Medida &m)
                 double(linhas) / m.segundos, m.cpu);
 }
 
-// Time and CPU each the median of the runs.
+// Time and CPU each the median of the runs'.
 Medida mediana(QList<Medida> medidas)
 {
     auto meio = [&](auto campo) {
@@ -398,10 +398,9 @@ int main(int argc, char **argv)
                 qPrintable(uf), qint64(caminhos.size()), linhas, itens);
 
     // Rounds alternate which of the two runs first, each into a new database: the first large
-    // run of the engine in a process costs more, and neither should pay it alone. The medians
-    // are compared.
+    // run of the engine in a process costs more, and neither should pay it alone.
     const int rodadas = std::max(1, opcao("--rodadas", "3").toInt());
-    QList<Medida> importacoes, tetos;
+    QList<Medida> importacoes, tetos, razoes;
     long antes = 0, pico = 0;
     for (int rodada = 0; rodada < rodadas; ++rodada) {
         const QString sufixo = rodada == 0 ? QString() : QString::number(rodada);
@@ -451,15 +450,20 @@ int main(int argc, char **argv)
             insere();
             importa();
         }
-        std::printf("  rodada %d%s: importação %.2f s, CPU %.2f s; teto %.2f s, CPU %.2f s\n",
+        razoes << Medida {tetos.last().segundos / importacoes.last().segundos,
+                          tetos.last().cpu / importacoes.last().cpu};
+        std::printf("  rodada %d%s: importação %.2f s, CPU %.2f s; teto %.2f s, CPU %.2f s; "
+                    "razão %.2f, CPU %.2f\n",
                     rodada + 1, rodada % 2 ? " (teto primeiro)" : "", importacoes.last().segundos,
-                    importacoes.last().cpu, tetos.last().segundos, tetos.last().cpu);
+                    importacoes.last().cpu, tetos.last().segundos, tetos.last().cpu,
+                    razoes.last().segundos, razoes.last().cpu);
     }
-    const Medida importacao = mediana(importacoes);
-    const Medida teto = mediana(tetos);
-    imprime("importação (camada do programa)", linhas, importacao);
-    imprime("teto (interface do cliente)", linhas, teto);
-    razao(importacao, teto);
+    imprime("importação (camada do programa)", linhas, mediana(importacoes));
+    imprime("teto (interface do cliente)", linhas, mediana(tetos));
+    // Round by round, so that a drift of the machine's speed during the run cancels out.
+    const Medida razaoMediana = mediana(razoes);
+    std::printf("  razão ao teto, mediana das rodadas: tempo %.2f, CPU %.2f\n",
+                razaoMediana.segundos, razaoMediana.cpu);
     std::printf("  pico de memória até o fim da primeira importação: %ld MB (antes dela: %ld MB)\n",
                 pico, antes);
 
