@@ -17,7 +17,6 @@ using namespace Firebird;
 namespace {
 
 constexpr unsigned utf8CharSet = 4;
-constexpr int dialect = 1;
 
 // forcedWrites: -1 leaves the database's setting, 0 or 1 sets it.
 QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, int forcedWrites = -1)
@@ -28,7 +27,7 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, in
         if (!settings.password.isEmpty())
             dpb->insertString(st, isc_dpb_password, settings.password.toUtf8().constData());
         dpb->insertString(st, isc_dpb_lc_ctype, "UTF8");
-        dpb->insertInt(st, isc_dpb_sql_dialect, dialect);
+        dpb->insertInt(st, isc_dpb_sql_dialect, fb::dialect);
         if (creating) {
             dpb->insertString(st, isc_dpb_set_db_charset, "UTF8");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
@@ -317,7 +316,7 @@ void Statement::prepare(Transaction &tx)
 {
     const QByteArray sql = m_positionalSql.toUtf8();
     fb::call([&](ThrowStatusWrapper *st) {
-        d->statement = m_db.handle()->prepare(st, tx.handle(), 0, sql.constData(), dialect,
+        d->statement = m_db.handle()->prepare(st, tx.handle(), 0, sql.constData(), fb::dialect,
                                               IStatement::PREPARE_PREFETCH_METADATA);
         d->declaredInput = d->statement->getInputMetadata(st);
         for (unsigned i = 0; i < d->declaredInput->getCount(st); ++i) {

@@ -139,7 +139,6 @@ void Dataset::open()
         beforeOpen(*this);
     if (m_forwardOnly) {
         m_cursor = runQuery();
-        m_read = 0;
         fetch();
     } else {
         readRows();
@@ -276,7 +275,7 @@ void Dataset::fetch()
 
 const Statement *Dataset::rowInPlace(const Field &field, int &column) const
 {
-    if (!m_cursor || m_eof || !m_cursor->inPlace[field.index()])
+    if (!m_cursor || !m_cursor->inPlace[field.index()])
         return nullptr;
     column = m_cursor->columnOf[field.index()];
     return &m_cursor->statement;
@@ -483,7 +482,7 @@ bool Dataset::gotoBookmark(Bookmark bookmark)
 
 QVariant Dataset::currentValue(const Field &field) const
 {
-    if (m_cursor && !m_eof) {
+    if (m_cursor) {
         const int column = m_cursor->columnOf[field.index()];
         return column < 0 ? QVariant() : field.convert(m_cursor->statement.value(column));
     }

@@ -152,7 +152,7 @@ private:
     bool m_defaultFields = false;
     std::vector<Row> m_rows;
     bool m_forwardOnly = false;
-    std::unique_ptr<Cursor> m_cursor; // forward-only, until the last row is read
+    std::unique_ptr<Cursor> m_cursor; // forward-only, while a row is current
     int m_read = 0; // forward-only: rows read so far
     Row m_backup;
     int m_current = -1;

@@ -10,6 +10,9 @@
 
 namespace fb {
 
+// Every attachment and statement speaks SQL dialect 1, as the schema was written in.
+constexpr int dialect = 1;
+
 Firebird::IMaster *master();
 Firebird::IUtil *util();
 

@@ -10,8 +10,6 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int dialect = 1;
-
 DbError overflow(const QString &name)
 {
     return DbError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation: "
@@ -29,7 +27,7 @@ RowStatement::RowStatement(Transaction &tx, const QString &sql)
     const QByteArray text = parsed.sql.toUtf8();
     fb::call([&](ThrowStatusWrapper *st) {
         m_statement
-            = tx.database().handle()->prepare(st, tx.handle(), 0, text.constData(), dialect, 0);
+            = tx.database().handle()->prepare(st, tx.handle(), 0, text.constData(), fb::dialect, 0);
         m_metadata = m_statement->getInputMetadata(st);
         for (unsigned i = 0; i < m_metadata->getCount(st); ++i)
             m_params.append({m_metadata->getType(st, i) & ~1u, m_metadata->getScale(st, i),
@@ -70,29 +68,28 @@ void RowStatement::setNull(int position)
     *reinterpret_cast<short *>(m_message.data() + m_params[position].nullOffset) = -1;
 }
 
+template<typename Exact> void RowStatement::setExact(int position, unsigned type, qint64 value)
+{
+    if (value < std::numeric_limits<Exact>::min() || value > std::numeric_limits<Exact>::max())
+        throw overflow(m_names.value(position));
+    const auto exact = Exact(value);
+    std::memcpy(data(position, type), &exact, sizeof exact);
+}
+
 void RowStatement::setInteger(int position, qint64 value)
 {
     const Param &p = m_params[position];
     if (p.scale != 0 && p.type != SQL_DOUBLE)
         refuseType(position);
-    auto fits = [&](auto limits) { return value >= limits.min() && value <= limits.max(); };
     switch (p.type) {
-    case SQL_SHORT: {
-        if (!fits(std::numeric_limits<qint16>()))
-            throw overflow(m_names.value(position));
-        const auto v = qint16(value);
-        std::memcpy(data(position, SQL_SHORT), &v, sizeof v);
+    case SQL_SHORT:
+        setExact<qint16>(position, SQL_SHORT, value);
         return;
-    }
-    case SQL_LONG: {
-        if (!fits(std::numeric_limits<qint32>()))
-            throw overflow(m_names.value(position));
-        const auto v = qint32(value);
-        std::memcpy(data(position, SQL_LONG), &v, sizeof v);
+    case SQL_LONG:
+        setExact<qint32>(position, SQL_LONG, value);
         return;
-    }
     case SQL_INT64:
-        std::memcpy(data(position, SQL_INT64), &value, sizeof value);
+        setExact<qint64>(position, SQL_INT64, value);
         return;
     case SQL_DOUBLE:
         setDouble(position, double(value));

@@ -40,6 +40,8 @@ private:
     };
 
     char *data(int position, unsigned expectedType);
+    // An integer into an exact column held as Exact, refused when it does not fit.
+    template<typename Exact> void setExact(int position, unsigned type, qint64 value);
     [[noreturn]] void refuseType(int position) const;
 
     QStringList m_names;

@@ -1,5 +1,7 @@
 #include "Windows1252.h"
 
+#include <algorithm>
+
 namespace {
 
 // 0x80 to 0x9F; the five bytes Windows leaves undefined map to the C1 control of that value.
@@ -21,6 +23,11 @@ QString decode(const char *data, qsizetype size)
         out[i] = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
     }
     return text;
+}
+
+bool ascii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
 int byteOf(char16_t c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -9,6 +10,9 @@
 namespace Windows1252 {
 
 QString decode(const char *data, qsizetype size);
+
+// Plain ASCII, the same bytes in this code page and in UTF-8; most stored text is.
+bool ascii(QByteArrayView bytes);
 
 // The byte that holds c, or -1 when the code page has none.
 int byteOf(char16_t c);

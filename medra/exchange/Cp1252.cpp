@@ -2,8 +2,6 @@
 
 #include "ExchangeError.h"
 
-#include <algorithm>
-
 namespace Cp1252 {
 
 void append(QByteArray &out, const QString &text)
@@ -26,7 +24,7 @@ void append(QByteArray &out, const QString &text)
 
 void appendUtf8(QByteArray &out, QByteArrayView text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+    if (Windows1252::ascii(text))
         out.append(text);
     else
         append(out, QString::fromUtf8(text));

@@ -127,14 +127,12 @@ Valor data(const ColumnInfo &column, const QByteArray &text)
     return v;
 }
 
-// Plain ASCII is the same in both, and most texts are.
 Valor texto(const QByteArray &bytes)
 {
-    const bool ascii
-        = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     Valor v;
     v.tipo = Valor::Texto;
-    v.texto = ascii ? bytes : Cp1252::decode(bytes.constData(), bytes.size()).toUtf8();
+    v.texto = Windows1252::ascii(bytes) ? bytes
+                                        : Cp1252::decode(bytes.constData(), bytes.size()).toUtf8();
     return v;
 }
 

@@ -282,6 +282,15 @@ QByteArray TDBtxtcopy::recordLine(const std::vector<RecFieldInfo> &infos, int re
     return line;
 }
 
+void TDBtxtcopy::writeLines(const std::vector<RecFieldInfo> &infos, char decimalPoint,
+                            const std::function<void(const QByteArray &)> &write) const
+{
+    write(headerLine(infos));
+    int record = 0;
+    for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next())
+        write(recordLine(infos, ++record, decimalPoint));
+}
+
 void TDBtxtcopy::Execute()
 {
     if (!m_dataSet)
@@ -292,10 +301,8 @@ void TDBtxtcopy::Execute()
         saveToFile(infos, decimalPoint);
         return;
     }
-    QByteArray text = headerLine(infos);
-    int record = 0;
-    for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next())
-        text += recordLine(infos, ++record, decimalPoint);
+    QByteArray text;
+    writeLines(infos, decimalPoint, [&](const QByteArray &line) { text += line; });
     QGuiApplication::clipboard()->setText(Cp1252::decode(text.constData(), text.size()));
 }
 
@@ -309,15 +316,10 @@ void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, char decimal
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    const QByteArray header = headerLine(infos);
-    if (file.write(header) != header.size())
-        fail();
-    int record = 0;
-    for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next()) {
-        const QByteArray line = recordLine(infos, ++record, decimalPoint);
+    writeLines(infos, decimalPoint, [&](const QByteArray &line) {
         if (file.write(line) != line.size())
             fail();
-    }
+    });
     if (!file.commit())
         fail();
 }

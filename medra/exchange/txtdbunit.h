@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // A field name given to FieldsOrder that the data set does not have.
@@ -86,6 +87,9 @@ private:
     QByteArray headerLine(const std::vector<RecFieldInfo> &infos) const;
     QByteArray recordLine(const std::vector<RecFieldInfo> &infos, int record,
                           char decimalPoint) const;
+    // The header line, then each record's from the first, handed to write one at a time.
+    void writeLines(const std::vector<RecFieldInfo> &infos, char decimalPoint,
+                    const std::function<void(const QByteArray &)> &write) const;
     void saveToFile(const std::vector<RecFieldInfo> &infos, char decimalPoint) const;
 
     QStringList m_fieldsOrder;
