@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 UpdateSql UpdateSql::forTable(const QString &table, const QStringList &columns,
                               const QStringList &key)
 {
@@ -201,6 +203,15 @@ bool readsInPlace(ColumnInfo::Kind kind, FieldType type)
 
 void Dataset::createDefaultFields(const QVector<ColumnInfo> &columns)
 {
+    // Reopened with the same columns, the query keeps its fields: a field taken before a
+    // refresh stays valid.
+    const auto same = [](const ColumnInfo &c, const std::unique_ptr<Field> &f) {
+        return c.name == f->fieldName() && defaultType(c.kind) == f->type()
+            && c.length == f->size();
+    };
+    if (m_defaultFields
+        && std::equal(columns.begin(), columns.end(), m_fields.begin(), m_fields.end(), same))
+        return;
     m_fields.clear();
     for (const ColumnInfo &c : columns)
         addField(c.name, defaultType(c.kind), c.length);

@@ -269,8 +269,10 @@ private Q_SLOTS:
                 ds.addField("V", FieldType(declared), 20);
             ds.open();
             const Field &f = *ds.fieldByName("V");
+            QByteArray utf8 = f.asUtf8();
+            utf8.detach(); // read forward only, the bytes are the query's until it moves
             return QVariantList {f.value(),   f.isNull(), f.asString(), f.asInteger(),
-                                 f.asFloat(), f.asDate(), f.asTime(),   f.asUtf8()};
+                                 f.asFloat(), f.asDate(), f.asTime(),   utf8};
         };
         QCOMPARE(read(true), read(false));
     }
@@ -311,6 +313,25 @@ private Q_SLOTS:
         ds.setSql({"select CO_UF from TB_UNIDADE_FEDERACAO where 1 = 0"});
         ds.open();
         QVERIFY(ds.isEmpty() && ds.eof());
+    }
+
+    // A field taken before a refresh is the one read after it; another query has its own.
+    void defaultFieldsOutliveARefresh()
+    {
+        for (const bool forwardOnly : {false, true}) {
+            Dataset ds(dm->IBDatabaseGeral, "Qry");
+            ds.setForwardOnly(forwardOnly);
+            ds.setSql({"select CO_UF from TB_UNIDADE_FEDERACAO order by CO_UF"});
+            ds.open();
+            Field *uf = ds.fieldByName("CO_UF");
+            ds.refresh();
+            QCOMPARE(ds.fieldByName("CO_UF"), uf);
+            QCOMPARE(uf->asString(), QString("AC"));
+            ds.setSql({"select NO_UF from TB_UNIDADE_FEDERACAO order by CO_UF"});
+            ds.open();
+            QVERIFY(!ds.findField("CO_UF"));
+            QCOMPARE(ds.fieldByName("NO_UF")->asString(), QString("Acre"));
+        }
     }
 
     // Two workstations numbering the same month at once: the other's row takes the number
