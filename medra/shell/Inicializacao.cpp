@@ -15,14 +15,15 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSocketNotifier>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
+
+#include <pthread.h>
 
 bool conectaBanco(TDMPrincipal &dm, const ConnectionSettings &settings)
 {
@@ -64,15 +65,6 @@ void carregaTraducoes(QCoreApplication &app)
 
 namespace {
 
-int sinalRecebido[2] = {-1, -1};
-
-// Only a write is safe inside a signal handler: the event loop reads it and closes.
-void aoSinal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(sinalRecebido[0], &byte, 1);
-}
-
 // The window open over the main one closes first, as its own Sair does, and its handler
 // finishes; then the main window closes, which ends the program.
 void fechaJanelas(QWidget *principal)
@@ -85,22 +77,33 @@ void fechaJanelas(QWidget *principal)
     principal->close();
 }
 
+sigset_t sinalDeTermino()
+{
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGTERM);
+    return sinais;
+}
+
 } // namespace
+
+void bloqueiaTermino()
+{
+    const sigset_t sinais = sinalDeTermino();
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+}
 
 void terminaAoSinal(QWidget *principal)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalRecebido) != 0)
-        return;
-    auto *aviso = new QSocketNotifier(sinalRecebido[1], QSocketNotifier::Read, principal);
-    QObject::connect(aviso, &QSocketNotifier::activated, principal, [principal, aviso] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(sinalRecebido[1], &byte, 1);
-        aviso->setEnabled(false);
-        fechaJanelas(principal);
-    });
-    struct sigaction acao = {};
-    acao.sa_handler = aoSinal;
-    sigemptyset(&acao.sa_mask);
-    acao.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &acao, nullptr);
+    // Runs on the main thread, where the window lives, if it still does.
+    const auto fecha = [janela = QPointer<QWidget>(principal)] {
+        if (janela)
+            fechaJanelas(janela);
+    };
+    std::thread([fecha] {
+        const sigset_t sinais = sinalDeTermino();
+        int sinal = 0;
+        if (sigwait(&sinais, &sinal) == 0)
+            QMetaObject::invokeMethod(qApp, fecha, Qt::QueuedConnection);
+    }).detach();
 }

@@ -34,6 +34,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    bloqueiaTermino();
     MedraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MEDRA"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

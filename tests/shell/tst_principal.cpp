@@ -13,6 +13,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 // The main window over a real database: menu adaptation, guarded entries, closing, formats.
 class TestPrincipal : public QObject {
     Q_OBJECT
@@ -120,11 +122,11 @@ private Q_SLOTS:
             QDialog aberta(&w);
             bool fechou = false;
             if (how.endsWith("window")) {
-                QTimer::singleShot(0, &aberta, [] { ::raise(SIGTERM); });
+                QTimer::singleShot(0, &aberta, [] { ::kill(::getpid(), SIGTERM); });
                 aberta.exec();
                 fechou = true;
             } else {
-                ::raise(SIGTERM);
+                ::kill(::getpid(), SIGTERM);
             }
             QTRY_VERIFY(!w.isVisible());
             QCOMPARE(fechou, how.endsWith("window"));
@@ -176,6 +178,9 @@ private Q_SLOTS:
         DMPrincipal = dm.get();
     }
 };
+
+// As the program does first in main, before any thread.
+Q_CONSTRUCTOR_FUNCTION(bloqueiaTermino)
 
 QTEST_MAIN(TestPrincipal)
 #include "tst_principal.moc"
