@@ -8,6 +8,7 @@
 // layer's own cost.
 //
 //   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--rodadas N] [--dir DIRETORIO]
+//                  [--guarda BANCO]
 #include "data/Database.h"
 #include "data/FirebirdApi.h"
 #include "data/Schema.h"
@@ -496,5 +497,8 @@ int main(int argc, char **argv)
     insereAno(estado, ano(uf, 0, itens));
     exporta("Exportação do banco do estado (acompanhamento do próprio estado)", estado, 0);
     std::printf("pico de memória do processo: %ld MB\n", picoMemoriaMb());
+    // The state database with its year, for the backup benchmark.
+    if (const QString guarda = opcao("--guarda", QString()); !guarda.isEmpty())
+        QFile::copy(estado.database, guarda);
     return 0;
 }

@@ -74,12 +74,21 @@ Config Config::load()
         = settings.value(QStringLiteral("exchange/directory"), home + QLatin1String("/export"))
               .toString();
     config.showMaintenance = settings.value(QStringLiteral("menu/showMaintenance"), false).toBool();
+    config.backup.directory
+        = settings.value(QStringLiteral("backup/directory"), home + QLatin1String("/copias"))
+              .toString();
+    config.backup.keep = settings.value(QStringLiteral("backup/keep"), 10).toInt();
+    config.backup.safetyCopies
+        = settings.value(QStringLiteral("backup/safetyCopies"), true).toBool();
     if (!existed) {
         settings.setValue(QStringLiteral("database/path"), config.database.database);
         settings.setValue(QStringLiteral("database/user"), config.database.user);
         settings.setValue(QStringLiteral("database/password"), QString());
         settings.setValue(QStringLiteral("exchange/directory"), config.exportDirectory);
         settings.setValue(QStringLiteral("menu/showMaintenance"), false);
+        settings.setValue(QStringLiteral("backup/directory"), config.backup.directory);
+        settings.setValue(QStringLiteral("backup/keep"), config.backup.keep);
+        settings.setValue(QStringLiteral("backup/safetyCopies"), true);
         settings.sync();
     }
     return config;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backup.h"
 #include "Database.h"
 
 #include <QString>
@@ -27,6 +28,7 @@ struct Config {
     ConnectionSettings database;
     QString exportDirectory;
     bool showMaintenance = false; // shows the menu entries that are hidden by default
+    Backup::Settings backup;
 
     static QString filePath();
     static Config load();

@@ -1,5 +1,7 @@
 #include "SchemaUpgrade.h"
 
+#include "Backup.h"
+
 namespace Schema {
 
 namespace {
@@ -73,6 +75,9 @@ void open(Database &db, const ConnectionSettings &settings)
 {
     db.attach(settings);
     try {
+        if (databaseVersion(db) < currentVersion())
+            Backup::safetyCopy(QStringLiteral("a atualização do banco de dados"),
+                               settings.database);
         upgrade(db);
     } catch (...) {
         db.detach();

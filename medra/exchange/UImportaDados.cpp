@@ -2,6 +2,7 @@
 
 #include "Importacao.h"
 #include "JanelaResultado.h"
+#include "data/Backup.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -106,6 +107,12 @@ void TFrmImportaDados::BbtImportaClick()
         progresso.setWindowModality(Qt::WindowModal);
         progresso.setMinimumDuration(500);
         progresso.setMinimumWidth(460);
+        if (caminhos.size() > 1) {
+            progresso.setLabelText(QStringLiteral("Cópia de segurança antes da importação..."));
+            progresso.show();
+            QCoreApplication::processEvents();
+            Backup::safetyCopy(QStringLiteral("a importação de %1 arquivos").arg(caminhos.size()));
+        }
         // Cancelar takes effect between files: the file under way is finished first.
         auto aoComecar = [&](int indice, int total, const QString &arquivo) {
             progresso.setValue(indice);

@@ -1,6 +1,7 @@
 #include "Inicializacao.h"
 #include "uPrincipal.h"
 
+#include "data/Backup.h"
 #include "data/Config.h"
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    Backup::configureSafetyCopies(config.database, config.backup);
     DMPrincipal = new TDMPrincipal(&app);
     conectaBanco(*DMPrincipal, config.database);
     frmPrincipal = new TfrmPrincipal(config);

@@ -1,5 +1,8 @@
 #include "uPrincipal.h"
 
+#include "uCopiaSeguranca.h"
+#include "uRestauraCopia.h"
+
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "exchange/UExportaDados.h"
@@ -65,7 +68,8 @@ const QString tituloProduto
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(const Config &config, QWidget *parent)
-    : QMainWindow(parent), m_diretorioExportacao(config.exportDirectory)
+    : QMainWindow(parent), m_diretorioExportacao(config.exportDirectory), m_banco(config.database),
+      m_copias(config.backup)
 {
     const bool showMaintenance = config.showMaintenance;
     setObjectName(QStringLiteral("frmPrincipal"));
@@ -174,6 +178,9 @@ void TfrmPrincipal::buildMenu(bool showMaintenance)
     addEntry(apoio, QStringLiteral("Importardados1"), QStringLiteral("Exportar dados"));
     addEntry(apoio, QStringLiteral("Importadados1"), QStringLiteral("Importa dados"));
     apoio->addSeparator();
+    addEntry(apoio, QStringLiteral("CopiaSeguranca1"), QStringLiteral("Cópia de Segurança"));
+    addEntry(apoio, QStringLiteral("RestauraCopia1"), QStringLiteral("Restaurar Cópia"));
+    apoio->addSeparator();
     addEntry(apoio, QStringLiteral("Parmetros1"), QStringLiteral("Parâmetros do Sistema"));
 
     QAction *sair = bar->addAction(QStringLiteral("&Sair"));
@@ -258,6 +265,8 @@ void TfrmPrincipal::FormCreate()
     connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
     connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
     connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
+    connectEntry(QStringLiteral("CopiaSeguranca1"), &TfrmPrincipal::CopiaSeguranca1Click);
+    connectEntry(QStringLiteral("RestauraCopia1"), &TfrmPrincipal::RestauraCopia1Click);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
     try {
@@ -355,6 +364,25 @@ void TfrmPrincipal::Importardados1Click()
 void TfrmPrincipal::Importadados1Click()
 {
     abreJanela(new TFrmImportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
+}
+
+void TfrmPrincipal::CopiaSeguranca1Click()
+{
+    abreJanela(new TfrmCopiaSeguranca(m_banco, m_copias, this));
+}
+
+// The restored database may be of another installation: the menu follows it.
+void TfrmPrincipal::RestauraCopia1Click()
+{
+    abreJanela(
+        new TfrmRestauraCopia(DMPrincipal->IBDatabaseGeral, m_banco, m_copias.directory, this));
+    try {
+        DMPrincipal->TB_Parametro_TOLVE.close();
+        DMPrincipal->TB_Parametro_TOLVE.open();
+    } catch (const DbError &e) {
+        Mensagem::falha(dbErrorText(e));
+    }
+    AdaptaMenu();
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent *event)

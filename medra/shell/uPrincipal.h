@@ -40,6 +40,8 @@ private:
     void Parmetros1Click();
     void Importardados1Click();
     void Importadados1Click();
+    void CopiaSeguranca1Click();
+    void RestauraCopia1Click();
     void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());
     template<class Window> void connectWindow(const QString &name);
     // Entries whose window only opens once the parameter row exists.
@@ -48,6 +50,8 @@ private:
     QToolBar *ToolBar1 = nullptr;
     QMenu *Relatrios1 = nullptr;
     QString m_diretorioExportacao;
+    ConnectionSettings m_banco;
+    Backup::Settings m_copias;
 };
 
 extern TfrmPrincipal *frmPrincipal;

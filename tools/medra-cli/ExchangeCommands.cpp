@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "data/Backup.h"
 #include "data/Config.h"
 #include "data/SchemaUpgrade.h"
 #include "exchange/ExchangeError.h"
@@ -96,6 +97,8 @@ int importFiles(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         Importacao importacao(db);
         const QStringList paths = importPaths(names, Instalacao::ler(db).uf, err);
+        if (paths.size() > 1)
+            Backup::safetyCopy(QStringLiteral("a importação de %1 arquivos").arg(paths.size()));
         // On a terminal a long run shows where it is; in a file only the results are written.
         const bool terminal = isatty(STDOUT_FILENO);
         auto progress = [&](int index, int total, const QString &file) {

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "data/Backup.h"
 #include "data/Config.h"
 #include "data/DbErrorText.h"
 
@@ -55,10 +56,12 @@ QStringList positionalArgs(const QStringList &args, const QStringList &flags)
 
 ConnectionSettings databaseOption(const QStringList &args)
 {
-    ConnectionSettings settings = Config::load().database;
+    const Config config = Config::load();
+    ConnectionSettings settings = config.database;
     const QString path = optionValue(args, QStringLiteral("--db"));
     if (!path.isEmpty())
         settings.database = path;
+    Backup::configureSafetyCopies(settings, config.backup);
     return settings;
 }
 
