@@ -109,8 +109,10 @@ void TfrmRestauraCopia::BbtRestauraClick()
         return;
     }
     try {
-        if (!podeSubstituir())
+        if (!podeSubstituir()) {
+            LblResultado->setText(QStringLiteral("Nada foi alterado."));
             return;
+        }
         Backup::Restored restaurado;
         const QString destino = Backup::restoreTarget(m_database.database);
         executa([&](const Backup::Progress &progresso) {
