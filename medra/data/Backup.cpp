@@ -375,7 +375,7 @@ void restoreFile(const QString &backupFile, const QString &database, const QStri
     service.read(isc_info_svc_line, [&](QByteArrayView line) {
         if (!progress || tables.isEmpty())
             return;
-        const QString text = QString::fromUtf8(line);
+        const QString text = QString::fromUtf8(line).trimmed();
         for (auto it = tables.cbegin(); it != tables.cend(); ++it)
             if (text.endsWith(it.key()))
                 seen.insert(it.key());
@@ -555,6 +555,8 @@ Restored restore(const QString &backupFile, const QString &newDatabase,
                           .arg(countsDifference(manifest->rows, opened.rows)));
     syncFile(partial);
     renameDurably(partial, newDatabase);
+    if (progress)
+        progress(100, QStringLiteral("Cópia restaurada"));
     result.file = newDatabase;
     result.schemaVersion = opened.version;
     result.rows = opened.rows;

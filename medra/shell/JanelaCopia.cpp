@@ -19,7 +19,7 @@ JanelaCopia::JanelaCopia(const QString &caption, const ConnectionSettings &datab
       Progresso(new QProgressBar(this)), LblEtapa(new QLabel(this)), LblResultado(new QLabel(this)),
       m_database(database)
 {
-    setMinimumWidth(620);
+    setMinimumSize(620, 270);
     EdtCaminho->setObjectName(QStringLiteral("EdtCaminho"));
     Progresso->setObjectName(QStringLiteral("Progresso"));
     LblEtapa->setObjectName(QStringLiteral("LblEtapa"));

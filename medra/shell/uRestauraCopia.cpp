@@ -118,7 +118,11 @@ void TfrmRestauraCopia::BbtRestauraClick()
         executa([&](const Backup::Progress &progresso) {
             restaurado = Backup::restore(arquivo, destino, m_database, progresso);
         });
-        LblEtapa->setText(QStringLiteral("Cópia restaurada e conferida."));
+        LblEtapa->setText(
+            restaurado.countsChecked
+                ? QStringLiteral("Cópia restaurada e conferida com o que foi copiado.")
+                : QStringLiteral("Cópia restaurada (feita por outro programa: as "
+                                 "linhas não puderam ser conferidas)."));
         // Another workstation may have opened the database while the copy was restored.
         if (!confirma(restaurado) || !podeSubstituir()) {
             QFile::remove(restaurado.file);
