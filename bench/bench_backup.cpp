@@ -63,22 +63,21 @@ int main(int argc, char **argv)
     settings.directory = tmp.filePath(QStringLiteral("copias"));
     Backup::Made made;
     const double backup = seconds([&] { made = Backup::make(database, settings); });
-    qint64 rows = 0;
-    for (qint64 count : made.rows)
-        rows += count;
     Backup::Restored restored;
     const double restore = seconds([&] {
-        restored = Backup::restore(made.file, tmp.filePath(QStringLiteral("RESTAURADO.FDB")),
-                                   database);
+        restored
+            = Backup::restore(made.file, tmp.filePath(QStringLiteral("RESTAURADO.FDB")), database);
     });
 
     const QString gbakFile = tmp.filePath(QStringLiteral("gbak.fbk"));
     const double gbakBackup = seconds([&] { gbak({"-b", database.database, gbakFile}); });
-    const double gbakRestore
-        = seconds([&] { gbak({"-c", gbakFile, tmp.filePath(QStringLiteral("GBAK.FDB"))}); });
+    const double gbakRestore = seconds([&] {
+        gbak({"-c", gbakFile, tmp.filePath(QStringLiteral("GBAK.FDB"))});
+    });
 
     std::printf("Banco %s: %.1f MB, %d tabelas, %lld linhas\n", qPrintable(database.database),
-                mb(QFileInfo(database.database).size()), int(made.rows.size()), rows);
+                mb(QFileInfo(database.database).size()), int(made.rows.size()),
+                Backup::totalRows(made.rows));
     std::printf("  cópia verificada (cópia + restauração de conferência): %.2f s, %.1f MB\n",
                 backup, mb(made.size));
     std::printf("  restauração conferida: %.2f s, banco restaurado %.1f MB\n", restore,

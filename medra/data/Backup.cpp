@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <numeric>
 #include <optional>
 
 #include <fcntl.h>
@@ -343,6 +344,32 @@ void writeBackup(const ConnectionSettings &database, const QString &file, qint64
                 .arg(file, failure.isEmpty() ? QStringLiteral("nada foi recebido") : failure));
 }
 
+// Points the process's standard input and output at /dev/null while it lives.
+class StandardStreamsAway {
+public:
+    StandardStreamsAway()
+    {
+        const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            m_saved[fd] = ::dup(fd);
+            ::dup2(nothing, fd);
+        }
+        ::close(nothing);
+    }
+    ~StandardStreamsAway()
+    {
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            ::dup2(m_saved[fd], fd);
+            ::close(m_saved[fd]);
+        }
+    }
+    StandardStreamsAway(const StandardStreamsAway &) = delete;
+    StandardStreamsAway &operator=(const StandardStreamsAway &) = delete;
+
+private:
+    int m_saved[2] = {-1, -1};
+};
+
 // Restores a local backup file into a new local database with the embedded engine.
 void restoreFile(const QString &backupFile, const QString &database, const QString &user,
                  const RowCounts &tables, const Progress &progress)
@@ -351,15 +378,9 @@ void restoreFile(const QString &backupFile, const QString &database, const QStri
     local.database = database;
     local.user = user;
     // At the end of a file that ends too soon the engine's restore asks this process's own
-    // terminal for the next volume; it must find no answer there, not wait for one.
-    const int input = ::dup(STDIN_FILENO);
-    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ::dup2(nothing, STDIN_FILENO);
-    ::close(nothing);
-    const auto restoreInput = qScopeGuard([input] {
-        ::dup2(input, STDIN_FILENO);
-        ::close(input);
-    });
+    // terminal for the next volume: it must find no answer there, not wait for one, and its
+    // question is not ours to print.
+    const StandardStreamsAway away;
     Service service(local);
     service.start(
         Service::block(IXpbBuilder::SPB_START, [&](ThrowStatusWrapper *st, IXpbBuilder *b) {
@@ -429,6 +450,11 @@ RowCounts rowCounts(Database &db)
         counts.insert(table, st.next() ? st.value(0).toLongLong() : 0);
     }
     return counts;
+}
+
+qint64 totalRows(const RowCounts &rows)
+{
+    return std::accumulate(rows.cbegin(), rows.cend(), qint64(0));
 }
 
 Made make(const ConnectionSettings &database, const Settings &settings, const Progress &progress)

@@ -18,6 +18,7 @@ namespace Backup {
 // The rows of each table of the database, by table name.
 using RowCounts = QMap<QString, qint64>;
 RowCounts rowCounts(Database &db);
+qint64 totalRows(const RowCounts &rows);
 
 // How far a long step is, 0 to 100, and what it is doing.
 using Progress = std::function<void(int percent, const QString &step)>;

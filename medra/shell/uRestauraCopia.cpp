@@ -20,14 +20,6 @@ QString quando(const QDateTime &moment)
     return QLocale().toString(moment, QStringLiteral("dd/MM/yyyy 'às' HH:mm"));
 }
 
-qint64 linhas(const Backup::RowCounts &rows)
-{
-    qint64 total = 0;
-    for (qint64 count : rows)
-        total += count;
-    return total;
-}
-
 } // namespace
 
 TfrmRestauraCopia::TfrmRestauraCopia(Database &db, const ConnectionSettings &database,
@@ -82,7 +74,7 @@ bool TfrmRestauraCopia::confirma(const Backup::Restored &restaurado)
                        "lado dele até a próxima cópia de segurança.")
             .arg(quando(Backup::lastChange(m_database.database)), quando(restaurado.backupDate))
             .arg(restaurado.rows.size())
-            .arg(linhas(restaurado.rows)));
+            .arg(Backup::totalRows(restaurado.rows)));
 }
 
 void TfrmRestauraCopia::substitui(const Backup::Restored &restaurado)

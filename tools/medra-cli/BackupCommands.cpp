@@ -19,14 +19,6 @@ QString seconds(qint64 milliseconds)
     return QLocale().toString(double(milliseconds) / 1000, 'f', 1) + QStringLiteral(" s");
 }
 
-qint64 totalRows(const Backup::RowCounts &rows)
-{
-    qint64 total = 0;
-    for (qint64 count : rows)
-        total += count;
-    return total;
-}
-
 int backup(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (!positionalArgs(args).isEmpty()) {
@@ -38,7 +30,7 @@ int backup(const QStringList &args, QTextStream &out, QTextStream &err)
         settings.directory = optionValue(args, QStringLiteral("--dir"));
     const Backup::Made made = Backup::make(databaseOption(args), settings);
     out << "cópia verificada: " << made.file << " (" << megabytes(made.size) << ", "
-        << made.rows.size() << " tabelas, " << totalRows(made.rows) << " linhas, em "
+        << made.rows.size() << " tabelas, " << Backup::totalRows(made.rows) << " linhas, em "
         << seconds(made.milliseconds) << ")\n";
     return 0;
 }
@@ -62,7 +54,7 @@ int restore(const QStringList &args, QTextStream &out, QTextStream &err)
     out << "restaurado: " << restored.file << " (cópia de "
         << QLocale().toString(restored.backupDate, QLocale::ShortFormat) << ", versão "
         << restored.schemaVersion << " do esquema, " << restored.rows.size() << " tabelas, "
-        << totalRows(restored.rows) << " linhas"
+        << Backup::totalRows(restored.rows) << " linhas"
         << (restored.countsChecked ? ", conferidas com a cópia" : "") << ", em "
         << seconds(timer.elapsed()) << ")\n";
     return 0;
