@@ -1,5 +1,6 @@
 #include "WriterProcess.h"
 
+#include "data/Backup.h"
 #include "data/Schema.h"
 
 #include <QtTest>
@@ -205,6 +206,22 @@ private Q_SLOTS:
             QVERIFY2(dbErrorText(e).startsWith("Usuário ou senha do banco de dados incorretos."),
                      qPrintable(dbErrorText(e)));
         }
+    }
+
+    // The server sends its backup to this computer, where it is verified and kept.
+    void backupOfTheServersDatabase()
+    {
+        QTemporaryDir here;
+        Backup::Settings copias;
+        copias.directory = here.filePath("copias");
+        const Backup::Made made = Backup::make(settings(), copias);
+        QVERIFY(QFileInfo(made.file).size() > 0);
+        Database db;
+        db.attach(settings());
+        QCOMPARE(made.rows, Backup::rowCounts(db));
+        ConnectionSettings local;
+        local.database = here.filePath("LOCAL.FDB");
+        QCOMPARE(Backup::restore(made.file, local.database, local).rows, made.rows);
     }
 
     void serverGoneIsTold()
