@@ -98,6 +98,136 @@ private:
         w->DBEdit5->setFocus();
     }
 
+    // The rows of the tests of every way a row may leave its page: a box and what it holds.
+    void casosDasCaixas()
+    {
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("recusa"); // the box's message on a save; empty: stored
+        QTest::addColumn<QVariant>("guardado"); // the column stored by a save
+
+        struct Caso {
+            const char *nome;
+            const char *caixa;
+            QString digitado;
+            QString recusa;
+            QVariant guardado;
+        };
+        const QString numero = QStringLiteral("Número inválido: digite só algarismos.");
+        const QString valorInvalido = QStringLiteral("Valor inválido.");
+        const QList<Caso> casos {
+            {"quantity", "DBEdit2", "4", {}, 4},
+            {"quantity with a full stop", "DBEdit2", "1.5", numero, {}},
+            {"quantity with a comma", "DBEdit2", "2,5", numero, {}},
+            {"quantity empty", "DBEdit2", "", "informe a Quantidade", {}},
+            {"unit price", "DBEdit1", "2,5", {}, 2.5},
+            {"unit price with a full stop", "DBEdit1", "1.5", valorInvalido, {}},
+            {"unit price with an exponent", "DBEdit1", "1e3", valorInvalido, {}},
+            {"unit price empty", "DBEdit1", "", "informe o Valor Unitário", {}},
+            {"document value", "DBEdit6", "12,34", {}, 12.34},
+            {"document value with a full stop", "DBEdit6", "12.34", valorInvalido, {}},
+            {"document value empty", "DBEdit6", "", "informe o Valor", {}},
+            {"document date", "DBEdit7", "15012003", {}, QDate(2003, 1, 15)},
+            {"document date impossible", "DBEdit7", "31022005", "Data inválida.", {}},
+            {"document date empty", "DBEdit7", "", {}, QVariant()},
+        };
+        for (const Caso &c : casos)
+            QTest::newRow(c.nome) << QString(c.caixa) << c.digitado << c.recusa << c.guardado;
+    }
+
+    // Starts the save (or another action) with the box under test typed last and the focus
+    // still in it, and checks the stored row, the message and that nothing typed is lost.
+    // The message boxes are real: on a real display they take the focus away and give it
+    // back only later, so nothing may depend on where the focus is.
+    void dispara(const QString &gatilho)
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QString, digitado);
+        QFETCH(QString, recusa);
+        QFETCH(QVariant, guardado);
+        caixasReais();
+        mesAberto();
+        const bool execucao = caixa == "DBEdit2" || caixa == "DBEdit1";
+        auto *box = w->findChild<TDBEdit *>(caixa);
+        auto preenche = [&](TDBEdit *edit, const QString &texto) {
+            if (edit != box)
+                digita(edit, texto);
+        };
+        novaLinha(execucao ? 2 : 3);
+        if (execucao) {
+            escolheMedicamento(m_minimo);
+            preenche(w->DBEdit2, "4");
+            preenche(w->DBEdit1, "2,5");
+        } else {
+            marca(w->DBTipoDocumento, "Nota Fiscal");
+            marca(w->DBTipoFavorecido, "Distribuidora");
+            preenche(w->DBEdit4, empresa);
+            preenche(w->DBEdit5, "NF-1");
+            preenche(w->DBEdit6, "12,34");
+            preenche(w->DBEdit7, "15012003");
+        }
+        digita(box, digitado);
+        QCOMPARE(QApplication::focusWidget(), box);
+        const QString nome = QString(gatilho + " " + QTest::currentDataTag())
+                                 .replace(QRegularExpression("\\W+"), "-");
+        if (gatilho == "F5")
+            captura(w.get(), nome);
+        m_messages->clear();
+        m_messages->answer({true});
+
+        const bool salva = gatilho == "F5" || gatilho == "button";
+        if (gatilho == "F5")
+            tecla(Qt::Key_F5);
+        else if (gatilho == "button")
+            QTest::mouseClick(w->BbtGravar, Qt::LeftButton);
+        else if (gatilho == "tab change")
+            pagina(1);
+        else if (gatilho == "Fecha Movimento")
+            QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        else
+            w->close();
+
+        const QString tabela
+            = execucao ? "TB_EXECUCAO_FISICA_MUNICIPIO" : "TB_FONTE_COMPROVACAO_MUNICIPIO";
+        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
+        if (salva && recusa.isEmpty()) {
+            QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
+            const QString coluna = caixa == "DBEdit2" ? "QT_MEDICAMENTO"
+                : caixa == "DBEdit1"                  ? "VL_UNITARIO"
+                : caixa == "DBEdit6"                  ? "VL_DOC"
+                                                      : "DT_DOC";
+            const QVariant lido = valor("select " + coluna + " from " + tabela);
+            if (guardado.isNull())
+                QVERIFY(lido.isNull());
+            else if (guardado.typeId() == QMetaType::QDate)
+                QCOMPARE(lido.toDate(), guardado.toDate());
+            else
+                QCOMPARE(lido.toDouble(), guardado.toDouble());
+            if (execucao)
+                QCOMPARE(valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(),
+                         10.0);
+            return;
+        }
+        QCOMPARE(valor("select count(*) from " + tabela).toInt(), 0);
+        QVERIFY(!m_messages->texts().isEmpty());
+        const QString esperada = salva ? recusa
+            : gatilho == "tab change"
+            ? QStringLiteral("Mudança não permitida ... Atualização pendente !!")
+            : QStringLiteral("Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes.");
+        QCOMPARE(m_messages->texts().last(), esperada);
+        // Nothing typed is lost: the row, the text and the window stay.
+        QVERIFY(w->isVisible());
+        QVERIFY((execucao ? w->Tb_Execucao_Fisica_Municipio : w->Tb_Fonte_comprovacao_Municipio)
+                    .isEditing());
+        if (caixa != "DBEdit7")
+            QCOMPARE(box->text(), digitado);
+        if (salva) {
+            // The window's focus: offscreen no window is made active again after a box.
+            QTRY_COMPARE(w->focusWidget(), box);
+            captura(w.get(), nome + "-recusa");
+        }
+    }
+
 private Q_SLOTS:
 
     void init() { setUp(); }
@@ -671,137 +801,17 @@ private Q_SLOTS:
         QVERIFY(w->Tb_Execucao_Fisica_Municipio.isEditing());
     }
 
-    // Every way a row may leave its page, with the box under test typed last and the focus
-    // still in it. The message boxes are real: on a real display they take the focus away
-    // and give it back only later, so nothing may depend on where the focus is.
-    void everySaveReadsWhatTheBoxShows_data()
-    {
-        QTest::addColumn<QString>("gatilho");
-        QTest::addColumn<QString>("caixa");
-        QTest::addColumn<QString>("digitado");
-        QTest::addColumn<QString>("recusa"); // the box's message on a save; empty: stored
-        QTest::addColumn<QVariant>("guardado"); // the column stored by a save
-
-        struct Caso {
-            const char *nome;
-            const char *caixa;
-            QString digitado;
-            QString recusa;
-            QVariant guardado;
-        };
-        const QString numero = QStringLiteral("Número inválido: digite só algarismos.");
-        const QString valorInvalido = QStringLiteral("Valor inválido.");
-        const QList<Caso> casos {
-            {"quantity", "DBEdit2", "4", {}, 4},
-            {"quantity with a full stop", "DBEdit2", "1.5", numero, {}},
-            {"quantity with a comma", "DBEdit2", "2,5", numero, {}},
-            {"quantity empty", "DBEdit2", "", "informe a Quantidade", {}},
-            {"unit price", "DBEdit1", "2,5", {}, 2.5},
-            {"unit price with a full stop", "DBEdit1", "1.5", valorInvalido, {}},
-            {"unit price with an exponent", "DBEdit1", "1e3", valorInvalido, {}},
-            {"unit price empty", "DBEdit1", "", "informe o Valor Unitário", {}},
-            {"document value", "DBEdit6", "12,34", {}, 12.34},
-            {"document value with a full stop", "DBEdit6", "12.34", valorInvalido, {}},
-            {"document value empty", "DBEdit6", "", "informe o Valor", {}},
-            {"document date", "DBEdit7", "15012003", {}, QDate(2003, 1, 15)},
-            {"document date impossible", "DBEdit7", "31022005", "Data inválida.", {}},
-            {"document date empty", "DBEdit7", "", {}, QVariant()},
-        };
-        for (const char *gatilho : {"F5", "button", "tab change", "Fecha Movimento", "close"})
-            for (const Caso &c : casos)
-                QTest::addRow("%s, %s", gatilho, c.nome)
-                    << QString(gatilho) << QString(c.caixa) << c.digitado << c.recusa << c.guardado;
-    }
-
-    void everySaveReadsWhatTheBoxShows()
-    {
-        QFETCH(QString, gatilho);
-        QFETCH(QString, caixa);
-        QFETCH(QString, digitado);
-        QFETCH(QString, recusa);
-        QFETCH(QVariant, guardado);
-        caixasReais();
-        mesAberto();
-        const bool execucao = caixa == "DBEdit2" || caixa == "DBEdit1";
-        auto *box = w->findChild<TDBEdit *>(caixa);
-        auto preenche = [&](TDBEdit *edit, const QString &texto) {
-            if (edit != box)
-                digita(edit, texto);
-        };
-        novaLinha(execucao ? 2 : 3);
-        if (execucao) {
-            escolheMedicamento(m_minimo);
-            preenche(w->DBEdit2, "4");
-            preenche(w->DBEdit1, "2,5");
-        } else {
-            marca(w->DBTipoDocumento, "Nota Fiscal");
-            marca(w->DBTipoFavorecido, "Distribuidora");
-            preenche(w->DBEdit4, empresa);
-            preenche(w->DBEdit5, "NF-1");
-            preenche(w->DBEdit6, "12,34");
-            preenche(w->DBEdit7, "15012003");
-        }
-        digita(box, digitado);
-        QCOMPARE(QApplication::focusWidget(), box);
-        const QString nome
-            = QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-");
-        if (gatilho == "F5")
-            captura(w.get(), nome);
-        m_messages->clear();
-        m_messages->answer({true});
-
-        const bool salva = gatilho == "F5" || gatilho == "button";
-        if (gatilho == "F5")
-            tecla(Qt::Key_F5);
-        else if (gatilho == "button")
-            QTest::mouseClick(w->BbtGravar, Qt::LeftButton);
-        else if (gatilho == "tab change")
-            pagina(1);
-        else if (gatilho == "Fecha Movimento")
-            QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
-        else
-            w->close();
-
-        const QString tabela
-            = execucao ? "TB_EXECUCAO_FISICA_MUNICIPIO" : "TB_FONTE_COMPROVACAO_MUNICIPIO";
-        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
-        if (salva && recusa.isEmpty()) {
-            QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
-            const QString coluna = caixa == "DBEdit2" ? "QT_MEDICAMENTO"
-                : caixa == "DBEdit1"                  ? "VL_UNITARIO"
-                : caixa == "DBEdit6"                  ? "VL_DOC"
-                                                      : "DT_DOC";
-            const QVariant lido = valor("select " + coluna + " from " + tabela);
-            if (guardado.isNull())
-                QVERIFY(lido.isNull());
-            else if (guardado.typeId() == QMetaType::QDate)
-                QCOMPARE(lido.toDate(), guardado.toDate());
-            else
-                QCOMPARE(lido.toDouble(), guardado.toDouble());
-            if (execucao)
-                QCOMPARE(valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(),
-                         10.0);
-            return;
-        }
-        QCOMPARE(valor("select count(*) from " + tabela).toInt(), 0);
-        QVERIFY(!m_messages->texts().isEmpty());
-        const QString esperada = salva ? recusa
-            : gatilho == "tab change"
-            ? QStringLiteral("Mudança não permitida ... Atualização pendente !!")
-            : QStringLiteral("Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes.");
-        QCOMPARE(m_messages->texts().last(), esperada);
-        // Nothing typed is lost: the row, the text and the window stay.
-        QVERIFY(w->isVisible());
-        QVERIFY((execucao ? w->Tb_Execucao_Fisica_Municipio : w->Tb_Fonte_comprovacao_Municipio)
-                    .isEditing());
-        if (caixa != "DBEdit7")
-            QCOMPARE(box->text(), digitado);
-        if (salva) {
-            // The window's focus: offscreen no window is made active again after a box.
-            QTRY_COMPARE(w->focusWidget(), box);
-            captura(w.get(), nome + "-recusa");
-        }
-    }
+    // Every way a row may leave its page, over every box.
+    void f5ReadsWhatTheBoxesShow_data() { casosDasCaixas(); }
+    void f5ReadsWhatTheBoxesShow() { dispara("F5"); }
+    void confirmButtonReadsWhatTheBoxesShow_data() { casosDasCaixas(); }
+    void confirmButtonReadsWhatTheBoxesShow() { dispara("button"); }
+    void tabChangeKeepsTheRow_data() { casosDasCaixas(); }
+    void tabChangeKeepsTheRow() { dispara("tab change"); }
+    void fechaMovimentoKeepsTheRow_data() { casosDasCaixas(); }
+    void fechaMovimentoKeepsTheRow() { dispara("Fecha Movimento"); }
+    void closingTheWindowKeepsTheRow_data() { casosDasCaixas(); }
+    void closingTheWindowKeepsTheRow() { dispara("close"); }
 
     // A stored row without its total (an older program, or by hand) keeps the month open.
     void closingRefusesARowWithoutTotal()

@@ -38,6 +38,14 @@ void MessageRecorder::answerShownBox()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || box == m_answered || !box->isVisible())
         return;
+    // A user answers the box he sees: on a real display once the window manager has made it
+    // the active window (without one, after a while).
+    if (box != m_seen) {
+        m_seen = box;
+        m_seenFor.start();
+    }
+    if (!box->isActiveWindow() && m_seenFor.elapsed() < 2000)
+        return;
     m_answered = box;
     Mensagem::Kind kind = Mensagem::Informacao;
     if (box->icon() == QMessageBox::Question)

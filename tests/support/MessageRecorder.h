@@ -2,6 +2,7 @@
 
 #include "framework/Mensagem.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -37,5 +38,7 @@ private:
     QList<Message> m_messages;
     QList<bool> m_answers;
     QTimer m_watch;
+    QPointer<QMessageBox> m_seen;
+    QElapsedTimer m_seenFor;
     QPointer<QMessageBox> m_answered;
 };
