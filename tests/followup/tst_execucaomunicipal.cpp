@@ -627,9 +627,18 @@ private Q_SLOTS:
                  10.0);
     }
 
-    // A month that ended below zero hands its real balance on, without a warning.
+    // A month that ended below zero hands its real balance on, without a warning; the next
+    // month is saved with nothing in it too, since nothing spent exceeds nothing.
+    void negativeBalanceIsCarried_data()
+    {
+        QTest::addColumn<QString>("federal");
+        QTest::newRow("with income") << "10";
+        QTest::newRow("nothing in it") << "";
+    }
+
     void negativeBalanceIsCarried()
     {
+        QFETCH(QString, federal);
         saldoInicial();
         mes(1, "2");
         db().execute("update TB_MOVIMENTO_MUNICIPIO set VL_REC_GASTOS = 1005");
@@ -639,9 +648,11 @@ private Q_SLOTS:
         pagina(1);
         QCOMPARE(w->EdtSaldoAnterior->text(), QString("-5,00"));
         QVERIFY(m_messages->texts().isEmpty());
-        digita(w->EdtRecAlocFederal, "10");
+        if (!federal.isEmpty())
+            digita(w->EdtRecAlocFederal, federal);
         m_messages->answer({true});
         tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
         QCOMPARE(valor("select VL_SALDO_ANTERIOR from TB_MOVIMENTO_MUNICIPIO where "
                        "NU_MES_COMPET = '2'")
                      .toDouble(),
@@ -829,23 +840,6 @@ private Q_SLOTS:
                  QStringList {"Há medicamento sem Valor Total na Execução Física: altere-o (F3) "
                               "e confirme-o (F5) antes de fechar o mês."});
         QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
-    }
-
-    // After a month that ended below zero, a month with nothing in it is saved as it is.
-    void emptyMonthAfterANegativeBalanceIsSaved()
-    {
-        saldoInicial();
-        mes(1, "2");
-        db().execute("update TB_MOVIMENTO_MUNICIPIO set VL_REC_GASTOS = 1005");
-        abre();
-        pagina(1);
-        m_messages->answer({true});
-        tecla(Qt::Key_F5);
-        QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
-        QCOMPARE(valor("select VL_SALDO_ANTERIOR from TB_MOVIMENTO_MUNICIPIO where "
-                       "NU_MES_COMPET = '2'")
-                     .toDouble(),
-                 -5.0);
     }
 
     // The document date is typed into its mask, without slashes.
