@@ -415,8 +415,8 @@ void TfrmExecucaoMunicipal::toolbarNavegando()
     BbtCancelar->setEnabled(false);
 }
 
-// The total shown follows the quantity and the unit price as they are typed; the save
-// computes it again from what it stores.
+// The total shown follows the quantity and the unit price as they are typed, empty while
+// one of them is missing; the save computes it again from what it stores.
 void TfrmExecucaoMunicipal::mostraTotal(const Field *mudou)
 {
     Dataset &ds = Tb_Execucao_Fisica_Municipio;
@@ -424,8 +424,8 @@ void TfrmExecucaoMunicipal::mostraTotal(const Field *mudou)
         || (mudou->fieldName() != QLatin1String("QT_MEDICAMENTO")
             && mudou->fieldName() != QLatin1String("VL_UNITARIO")))
         return;
-    if (const std::optional<double> total = valorTotal(itemDigitado()))
-        ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(*total);
+    const std::optional<double> total = valorTotal(itemDigitado());
+    ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(total ? QVariant(*total) : QVariant());
 }
 
 bool TfrmExecucaoMunicipal::recusaFavorecidoZerado()

@@ -150,9 +150,10 @@ void TDBEdit::textTyped()
     if (!f || !m_link.isEditing())
         return;
     m_digitado = true;
+    // Text that does not read yet leaves the field empty, never holding a prefix of it.
     QString erro;
-    if (const std::optional<QVariant> valor = leTexto(&erro))
-        m_link.write([&] { f->setValue(*valor); });
+    const std::optional<QVariant> valor = leTexto(&erro);
+    m_link.write([&] { f->setValue(valor.value_or(QVariant())); });
 }
 
 bool TDBEdit::commitText()
