@@ -262,11 +262,11 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
     connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
-    connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
-    connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
+    connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::abreExportacao);
+    connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::abreImportacao);
     connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
-    connectEntry(QStringLiteral("CopiaSeguranca1"), &TfrmPrincipal::CopiaSeguranca1Click);
-    connectEntry(QStringLiteral("RestauraCopia1"), &TfrmPrincipal::RestauraCopia1Click);
+    connectEntry(QStringLiteral("CopiaSeguranca1"), &TfrmPrincipal::abreCopiaSeguranca);
+    connectEntry(QStringLiteral("RestauraCopia1"), &TfrmPrincipal::abreRestauracao);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
     try {
@@ -356,23 +356,23 @@ void TfrmPrincipal::Parmetros1Click()
     AdaptaMenu();
 }
 
-void TfrmPrincipal::Importardados1Click()
+void TfrmPrincipal::abreExportacao()
 {
     abreJanela(new TFrmExportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
 }
 
-void TfrmPrincipal::Importadados1Click()
+void TfrmPrincipal::abreImportacao()
 {
     abreJanela(new TFrmImportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
 }
 
-void TfrmPrincipal::CopiaSeguranca1Click()
+void TfrmPrincipal::abreCopiaSeguranca()
 {
     abreJanela(new TfrmCopiaSeguranca(m_banco, m_copias, this));
 }
 
 // The restored database may be of another installation: the menu follows it.
-void TfrmPrincipal::RestauraCopia1Click()
+void TfrmPrincipal::abreRestauracao()
 {
     abreJanela(
         new TfrmRestauraCopia(DMPrincipal->IBDatabaseGeral, m_banco, m_copias.directory, this));
