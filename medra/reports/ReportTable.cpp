@@ -41,7 +41,7 @@ void ReportTable::addBand(const ReportBand &band, const ReportPage &items)
     const QList<ReportItem> texts = textsLeftToRight(items);
     if (texts.isEmpty())
         return;
-    QStringList row;
+    QStringList row(m_columns.size());
     for (const ReportItem &text : texts) {
         const QString cell = ReportCsv::cell(text.text.simplified());
         if (m_columns.isEmpty()) {
@@ -56,20 +56,55 @@ void ReportTable::addBand(const ReportBand &band, const ReportPage &items)
     m_csv.addRow(row);
 }
 
+// The columns are the column header's finest labels; a label over several of them (a title
+// over "Federal", "Estadual", "Municipal") prefixes their names, and labels stacked in one
+// column ("Saldo Anterior" over "( Devedor )") make one name.
 void ReportTable::setColumns(const ReportPage &items)
 {
-    QStringList header;
-    for (const ReportItem &text : textsLeftToRight(items)) {
-        const bool stacked = !m_columns.isEmpty()
-            && overlap(m_columns.last().left, m_columns.last().right, text.rect)
-                > 0.5 * qMin(text.rect.width(), m_columns.last().right - m_columns.last().left);
-        if (stacked) {
-            m_columns.last().right = qMax(m_columns.last().right, text.rect.right());
-            header.last() = joined(header.last(), text.text.simplified());
+    const QList<ReportItem> labels = textsLeftToRight(items);
+    auto spans = [&labels](const ReportItem &title) {
+        int below = 0;
+        for (const ReportItem &label : labels) {
+            below += label.rect.top() > title.rect.top()
+                && overlap(title.rect.left(), title.rect.right(), label.rect)
+                    > 0.5 * label.rect.width();
+        }
+        return below >= 2;
+    };
+    QList<ReportItem> titles;
+    QList<QList<ReportItem>> stacks;
+    for (const ReportItem &label : labels) {
+        if (spans(label)) {
+            titles << label;
             continue;
         }
-        m_columns.append({text.rect.left(), text.rect.right()});
-        header << text.text.simplified();
+        const bool stacked = !stacks.isEmpty()
+            && overlap(m_columns.last().left, m_columns.last().right, label.rect)
+                > 0.5 * qMin(label.rect.width(), m_columns.last().right - m_columns.last().left);
+        if (stacked) {
+            m_columns.last().left = qMin(m_columns.last().left, label.rect.left());
+            m_columns.last().right = qMax(m_columns.last().right, label.rect.right());
+            stacks.last() << label;
+        } else {
+            m_columns.append({label.rect.left(), label.rect.right()});
+            stacks.append({label});
+        }
+    }
+    QStringList header;
+    for (qsizetype column = 0; column < m_columns.size(); ++column) {
+        QList<ReportItem> parts = stacks[column];
+        const qreal middle = (m_columns[column].left + m_columns[column].right) / 2;
+        for (const ReportItem &title : titles) {
+            if (title.rect.left() <= middle && middle <= title.rect.right())
+                parts << title;
+        }
+        std::stable_sort(parts.begin(), parts.end(), [](const ReportItem &a, const ReportItem &b) {
+            return a.rect.top() < b.rect.top();
+        });
+        QString name;
+        for (const ReportItem &part : parts)
+            name = joined(name, part.text.simplified());
+        header << name;
     }
     m_hasHeader = !m_columns.isEmpty();
     m_csv.setHeader(header);

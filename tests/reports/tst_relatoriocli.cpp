@@ -107,51 +107,19 @@ private Q_SLOTS:
         QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList {arquivo});
     }
 
-    // A run that cannot write the whole file fails, leaving the older file and no part of the
-    // new one: a device that is full, and a file size limit reached in the middle of the PDF.
-    void failedWriteLeavesTheOlderFile_data()
+    // A device that takes no more is written directly and its failure reported: the PDF
+    // writer says nothing of its device, and a buffered file's failed tail shows only when it is
+    // flushed.
+    void fullDeviceFails()
     {
-        QTest::addColumn<QString>("arquivo");
-        QTest::addColumn<bool>("limite");
-        QTest::newRow("full device") << "/dev/full" << false;
-        QTest::newRow("size limit") << "limite.pdf" << true;
-    }
-
-    void failedWriteLeavesTheOlderFile()
-    {
-        QFETCH(QString, arquivo);
-        QFETCH(bool, limite);
         banco->parametros("SE", 0);
-        QTemporaryDir local;
-        const QString caminho = arquivo.startsWith('/') ? arquivo : local.filePath(arquivo);
-        const QByteArray antigo("antigo");
-        if (limite) {
-            QFile velho(caminho);
-            QVERIFY(velho.open(QIODevice::WriteOnly));
-            velho.write(antigo);
-        }
-        const QStringList args {
-            "report", "recursos-alocados", "--uf", "SE",   "--municipio", QString::number(aracaju),
-            "--db",   banco->tdb.path(),   "-o",   caminho};
-        banco->dm->DataModuleDestroy();
-        QProcess process;
-        if (limite) {
-            // Ignored, the signal of a passed limit leaves the write to fail with EFBIG.
-            process.start(
-                "bash", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$@\"", "bash", MEDRA_CLI} + args);
-        } else {
-            process.start(MEDRA_CLI, args);
-        }
-        QVERIFY(process.waitForFinished(60000));
-        const QString erro = QString::fromUtf8(process.readAllStandardError());
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(erro.contains("erro: não foi possível"), qPrintable(erro));
-        if (!limite)
-            return;
-        QFile velho(caminho);
-        QVERIFY(velho.open(QIODevice::ReadOnly));
-        QCOMPARE(velho.readAll(), antigo);
-        QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList {arquivo});
+        QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio", QString::number(aracaju),
+                      "-o", "/dev/full"}),
+                 1);
+        QVERIFY2(erros.contains("erro: não foi possível gravar /dev/full: No space left on device"),
+                 qPrintable(erros));
+        QCOMPARE(saida, QString());
+        QVERIFY(!QFileInfo("/dev/full").isFile());
     }
 
     // The rows and totals as a spreadsheet reads them: UTF-8 with a byte order mark, ";"

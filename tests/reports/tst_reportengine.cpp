@@ -1,4 +1,5 @@
 #include "reports/Report.h"
+#include "reports/ReportFile.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportMemoryDataSource.h"
 #include "reports/ReportPreview.h"
@@ -213,6 +214,7 @@ private slots:
     void printIfEmpty();
     void previewOpensLargeEnoughToRead();
     void previewShowsACommaAtItsDefaultZoom();
+    void failedWriteLeavesTheOlderFile();
     void longTextsStayInTheirColumn_data();
     void longTextsStayInTheirColumn();
 
@@ -515,13 +517,35 @@ void tst_ReportEngine::previewShowsACommaAtItsDefaultZoom()
     const QImage comma = previewOf(QStringLiteral("246.106,90"));
     QVERIFY(!stop.isNull());
     QCOMPARE(comma.size(), stop.size());
-    // The comma's tail: pixels clearly darker where the full stop leaves paper.
+    // The comma's tail: ink where the full stop leaves paper (at 85 %, on a small screen,
+    // one pixel a quarter dark).
     int tail = 0;
     for (int y = 0; y < stop.height(); ++y) {
         for (int x = 0; x < stop.width(); ++x)
-            tail += comma.pixelColor(x, y).value() + 80 < stop.pixelColor(x, y).value();
+            tail += comma.pixelColor(x, y).value() + 40 < stop.pixelColor(x, y).value();
     }
     QVERIFY2(tail >= 1, "the comma looks like a full stop");
+}
+
+// A run that cannot write the whole file leaves the older one as it was and no part of the new
+// one beside it.
+void tst_ReportEngine::failedWriteLeavesTheOlderFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    const QString error = ReportFile::write(path, [](QIODevice &device) {
+        device.write("half of a report");
+        return false;
+    });
+    QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar ") + path), qPrintable(error));
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList {QStringLiteral("relatorio.pdf")});
 }
 
 void tst_ReportEngine::longTextsStayInTheirColumn_data()
@@ -532,8 +556,8 @@ void tst_ReportEngine::longTextsStayInTheirColumn_data()
     // As long as the medicine column holds.
     const QString words = QStringLiteral(
         "Amoxicilina tri-hidratada 500 mg + clavulanato de potássio 125 mg comprimido com "
-        "corte de textos");
-    QTest::newRow("words wrap") << words.left(100) << true;
+        "corte de textos 100");
+    QTest::newRow("words wrap") << words << true;
     QTest::newRow("one long word shrinks") << QString(40, QLatin1Char('W')) << false;
 }
 

@@ -199,6 +199,13 @@ QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &s
     return municipios(dm, optionValue(args, QStringLiteral("--municipio")), selecao.uf, cidades);
 }
 
+QString nomeDoMunicipio(TDMPrincipal &dm, int cidade)
+{
+    return dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade)
+        ? dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString()
+        : QString();
+}
+
 // The report of one municipality (or of none, cidade 0), with the municipality list on its
 // row as the header prints it.
 std::unique_ptr<TFormRelModelo> relatorioDoMunicipio(TDMPrincipal &dm, const Relatorio &r,
@@ -210,13 +217,6 @@ std::unique_ptr<TFormRelModelo> relatorioDoMunicipio(TDMPrincipal &dm, const Rel
     std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
     rel->mostraSelecao(selecao);
     return rel;
-}
-
-QString nomeDoMunicipio(TDMPrincipal &dm, int cidade)
-{
-    return dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade)
-        ? dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString()
-        : QString();
 }
 
 bool ehPlanilha(const QString &arquivo)
