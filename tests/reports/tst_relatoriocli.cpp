@@ -159,8 +159,9 @@ private Q_SLOTS:
         QVERIFY2(aracajuLinhas.size() >= 4, qPrintable(aracajuLinhas.join('\n')));
         QVERIFY2(aracajuLinhas.at(2).startsWith("Aracaju;10;100,00;"),
                  qPrintable(aracajuLinhas.join('\n')));
-        // The totals row of each municipality.
-        QVERIFY2(aracajuLinhas.last().contains(";300,00;"), qPrintable(aracajuLinhas.last()));
+        // The totals row of each municipality: federal, state, municipal, in kind, spent.
+        QVERIFY2(aracajuLinhas.last().startsWith("Aracaju;;;150,00;90,00;60,00;120,00;360,00;"),
+                 qPrintable(aracajuLinhas.last()));
     }
 
     // Many municipalities in one run: a comma list with the 6-digit code of the exchange
