@@ -541,7 +541,8 @@ void tst_ReportEngine::failedWriteLeavesTheOlderFile()
         device.write("half of a report");
         return false;
     });
-    QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar ") + path), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar ") + path),
+             qPrintable(error));
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(older.readAll(), QByteArray("older"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
