@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +40,31 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, in
     });
 }
 
+enum class Open { Attach, Create };
+
+// The engine refuses a file that another engine holds; the refusal names who holds it.
+IAttachment *open(const ConnectionSettings &settings, const QByteArray &dpb, Open how)
+{
+    const QByteArray path = settings.database.toUtf8();
+    try {
+        return fb::call([&](ThrowStatusWrapper *st) {
+            IProvider *provider = fb::master()->getDispatcher();
+            const auto *block = reinterpret_cast<const unsigned char *>(dpb.constData());
+            return how == Open::Create
+                ? provider->createDatabase(st, path.constData(), unsigned(dpb.size()), block)
+                : provider->attachDatabase(st, path.constData(), unsigned(dpb.size()), block);
+        });
+    } catch (const DbError &e) {
+        if (!e.hasCode(isc_already_opened) || EmbeddedEngine::isRemote(settings.database))
+            throw;
+        const QString holder = EmbeddedEngine::otherUserOf(settings.database);
+        throw DbError(QStringLiteral("O arquivo %1 está aberto por %2.")
+                          .arg(settings.database,
+                               holder.isEmpty() ? QStringLiteral("outro programa") : holder),
+                      e.code(), e.codes(), e.osError());
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -59,55 +83,20 @@ Database::~Database()
 void Database::attach(const ConnectionSettings &settings)
 {
     detach();
-    const QByteArray dpb = connectionBlock(settings, false);
-    const QByteArray path = settings.database.toUtf8();
-    // The claim comes first: attaching alone may already write to the file.
-    if (!EmbeddedEngine::isRemote(settings.database))
-        m_claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
-    try {
-        m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-            return fb::master()->getDispatcher()->attachDatabase(
-                st, path.constData(), unsigned(dpb.size()),
-                reinterpret_cast<const unsigned char *>(dpb.constData()));
-        });
-    } catch (const DbError &) {
-        m_claim.reset();
-        throw;
-    }
+    m_attachment = open(settings, connectionBlock(settings, false), Open::Attach);
 }
 
 void Database::create(const ConnectionSettings &settings)
 {
     detach();
     // Loading a new file waits for no disk write; finishCreation() switches them on.
-    const QByteArray dpb = connectionBlock(settings, true, 0);
-    const QByteArray path = settings.database.toUtf8();
-    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-        return fb::master()->getDispatcher()->createDatabase(
-            st, path.constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
-    });
-    // No one else can have opened a file that did not exist; the claim keeps it so.
-    if (!EmbeddedEngine::isRemote(settings.database)) {
-        try {
-            m_claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
-        } catch (const DbError &) {
-            detach();
-            throw;
-        }
-    }
+    m_attachment = open(settings, connectionBlock(settings, true, 0), Open::Create);
 }
 
 void Database::finishCreation(const ConnectionSettings &settings)
 {
     detach();
-    const QByteArray dpb = connectionBlock(settings, false, 1);
-    const QByteArray path = settings.database.toUtf8();
-    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-        return fb::master()->getDispatcher()->attachDatabase(
-            st, path.constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
-    });
+    m_attachment = open(settings, connectionBlock(settings, false, 1), Open::Attach);
     detach();
 }
 
@@ -117,7 +106,6 @@ void Database::detach()
         return;
     IAttachment *attachment = m_attachment;
     m_attachment = nullptr;
-    const auto release = qScopeGuard([this] { m_claim.reset(); });
     fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
 }
 
@@ -132,7 +120,6 @@ void Database::drop()
     } catch (const DbError &) {
         attachment->release();
     }
-    m_claim.reset();
 }
 
 bool Database::isAttached() const
