@@ -1,7 +1,9 @@
 #include "TestDatabase.h"
 
 #include "data/Database.h"
+#include "data/DbErrorText.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 
 #include <QtTest>
 
@@ -244,6 +246,72 @@ private Q_SLOTS:
         QVERIFY(!st.next());
     }
 
+    // The creator killed at each of its writes, renames and syncs in turn (the engine's
+    // threads counted each on its own): the database's name then holds no file or a complete
+    // database, and a creation afterwards succeeds and leaves no draft behind.
+    void creationKilledAtEachWriteLeavesNothingOrAll()
+    {
+        if (QStandardPaths::findExecutable("strace").isEmpty())
+            QSKIP("strace (package strace) is needed to stop the creation at each write");
+        const QString calls = "pwrite64,write,ftruncate,fallocate,fsync,fdatasync,rename,"
+                              "renameat,renameat2,link,linkat,unlink,unlinkat";
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MEDRA.FDB");
+        auto create = [&](const QStringList &straceArgs) {
+            QProcess creator;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("MEDRA_CREATE_DB", path);
+            creator.setProcessEnvironment(env);
+            creator.start("strace",
+                          QStringList {"-f", "-qq", "-e", "trace=" + calls} + straceArgs
+                              + QStringList {QCoreApplication::applicationFilePath()});
+            if (!creator.waitForFinished(300000))
+                qFatal("the creator did not finish");
+            return creator.exitStatus() == QProcess::NormalExit ? creator.exitCode() : -1;
+        };
+
+        // The writes of a whole creation, counted per thread.
+        const QString log = dir.filePath("strace.log");
+        if (create({"-o", log}) != 0)
+            QSKIP("strace cannot follow a process here");
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QHash<QByteArray, int> perThread;
+        for (const QByteArray &line : logFile.readAll().split('\n'))
+            if (!line.isEmpty() && !line.contains("resumed>"))
+                ++perThread[line.left(line.indexOf(' '))];
+        int points = 0;
+        for (int n : std::as_const(perThread))
+            points = std::max(points, n);
+        QVERIFY(points > 20);
+        QVERIFY(QFile::remove(path));
+
+        int complete = 0;
+        for (int point = 1; point <= points; ++point) {
+            create({"-o", "/dev/null", "-e",
+                    QStringLiteral("inject=%1:signal=KILL:when=%2").arg(calls).arg(point)});
+            if (QFileInfo::exists(path)) {
+                ++complete;
+                Database db;
+                ConnectionSettings settings;
+                settings.database = path;
+                try {
+                    Schema::open(db, settings);
+                } catch (const DbError &e) {
+                    QFAIL(qPrintable(
+                        QStringLiteral("kill point %1: %2").arg(point).arg(dbErrorText(e))));
+                }
+                QCOMPARE(db.selectValue("select count(*) from TB_CIDADE").toInt(), 5570);
+                db.detach();
+                QVERIFY(QFile::remove(path));
+            }
+        }
+        qInfo("%d kill points, %d of them after the database was complete", points, complete);
+        QCOMPARE(create({"-o", "/dev/null"}), 0);
+        QCOMPARE(QDir(dir.path()).entryList({"*.novo-*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     void existingFileIsNeverTouched()
     {
         TestDatabase tdb;
@@ -257,5 +325,17 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+int main(int argc, char **argv)
+{
+    // A creator for the kill-point test: makes the database it is given and ends.
+    if (qEnvironmentVariableIsSet("MEDRA_CREATE_DB")) {
+        ConnectionSettings settings;
+        settings.database = qEnvironmentVariable("MEDRA_CREATE_DB");
+        Schema::createDatabase(settings);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestSchema test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_schema.moc"
