@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,26 @@ IAttachment *open(const ConnectionSettings &settings, const QByteArray &dpb, Ope
     }
 }
 
+// Opens the database and, for a local file, checks that the engine holds it alone.
+IAttachment *openHeld(const ConnectionSettings &settings, const QByteArray &dpb, Open how,
+                      std::unique_ptr<EmbeddedEngine::FileClaim> &claim)
+{
+    IAttachment *attachment = open(settings, dpb, how);
+    if (EmbeddedEngine::isRemote(settings.database))
+        return attachment;
+    try {
+        claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
+    } catch (const DbError &) {
+        try {
+            fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
+        } catch (const DbError &) {
+            attachment->release();
+        }
+        throw;
+    }
+    return attachment;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -83,20 +104,20 @@ Database::~Database()
 void Database::attach(const ConnectionSettings &settings)
 {
     detach();
-    m_attachment = open(settings, connectionBlock(settings, false), Open::Attach);
+    m_attachment = openHeld(settings, connectionBlock(settings, false), Open::Attach, m_claim);
 }
 
 void Database::create(const ConnectionSettings &settings)
 {
     detach();
     // Loading a new file waits for no disk write; finishCreation() switches them on.
-    m_attachment = open(settings, connectionBlock(settings, true, 0), Open::Create);
+    m_attachment = openHeld(settings, connectionBlock(settings, true, 0), Open::Create, m_claim);
 }
 
 void Database::finishCreation(const ConnectionSettings &settings)
 {
     detach();
-    m_attachment = open(settings, connectionBlock(settings, false, 1), Open::Attach);
+    m_attachment = openHeld(settings, connectionBlock(settings, false, 1), Open::Attach, m_claim);
     detach();
 }
 
@@ -106,6 +127,7 @@ void Database::detach()
         return;
     IAttachment *attachment = m_attachment;
     m_attachment = nullptr;
+    const auto release = qScopeGuard([this] { m_claim.reset(); });
     fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
 }
 
@@ -120,6 +142,7 @@ void Database::drop()
     } catch (const DbError &) {
         attachment->release();
     }
+    m_claim.reset();
 }
 
 bool Database::isAttached() const

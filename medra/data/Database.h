@@ -17,6 +17,10 @@ class IMessageMetadata;
 
 class Transaction;
 
+namespace EmbeddedEngine {
+class FileClaim;
+}
+
 struct ConnectionSettings {
     QString database; // a local path (embedded engine) or host:path
     QString user = QStringLiteral("SYSDBA");
@@ -56,6 +60,7 @@ public:
 private:
     friend class Transaction;
     Firebird::IAttachment *m_attachment = nullptr;
+    std::unique_ptr<EmbeddedEngine::FileClaim> m_claim; // embedded attachments only
     Transaction *m_active = nullptr;
 };
 

@@ -1,12 +1,16 @@
 #include "EmbeddedEngine.h"
 
+#include "DbError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -65,10 +69,40 @@ QString prepareRoot(const QString &root, const QString &system)
 {
     for (const char *entry : {"firebird.msg", "plugins", "intl", "lib", "UDF", "plugins.conf"})
         linkEntry(root, system, QString::fromLatin1(entry));
-    QFile conf(root + QLatin1String("/firebird.conf"));
-    if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        conf.write("ServerMode = Super\n");
+    const QByteArray mode("ServerMode = Super\n");
+    QFile current(root + QLatin1String("/firebird.conf"));
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == mode)
+        return root;
+    // Replaced whole, so that another process starting now never reads half of it.
+    QSaveFile conf(current.fileName());
+    if (conf.open(QIODevice::WriteOnly) && conf.write(mode) == mode.size())
+        conf.commit();
     return root;
+}
+
+struct FileLock {
+    qint64 pid;
+    bool exclusive;
+};
+
+// The whole-file locks the system lists for the file: lines of /proc/locks as
+// "1: FLOCK  ADVISORY  WRITE 4321 fe:00:10953586 0 EOF" (a waiter's has "->" after its number).
+QList<FileLock> fileLocks(const QString &path)
+{
+    struct stat file;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray id
+        = QByteArray::asprintf("%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                               static_cast<unsigned long long>(file.st_ino));
+    QList<FileLock> result;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == id)
+            result.append({fields[4].toLongLong(), fields[3] == "WRITE"});
+    }
+    return result;
 }
 
 } // namespace
@@ -81,7 +115,9 @@ void prepareEnvironment()
         qputenv("FIREBIRD_LOCK", QFile::encodeName(accountLockDirectory()));
     // A FIREBIRD set before us may say where the engine is installed, but its firebird.conf
     // could share files between engines: our root, with its mode, is used whatever it is.
-    const QString root = userDirectory(QStringLiteral("firebird"));
+    // Named for its mode: a program of an earlier version rewrites the firebird.conf of the
+    // root it used ("firebird") with the shared mode.
+    const QString root = userDirectory(QStringLiteral("firebird-super"));
     const QString inherited = qEnvironmentVariable("FIREBIRD");
     if (inherited == root)
         return;
@@ -99,23 +135,10 @@ bool isRemote(const QString &database)
 
 QString otherUserOf(const QString &databasePath)
 {
-    struct stat file;
-    if (::stat(QFile::encodeName(databasePath).constData(), &file) != 0)
-        return {};
-    // Lines as "1: FLOCK  ADVISORY  WRITE 4321 fe:00:10953586 0 EOF"; a waiter's line has
-    // "->" after its number.
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray inode = ':' + QByteArray::number(quint64(file.st_ino));
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "FLOCK" || !fields[5].endsWith(inode))
+    for (const FileLock &lock : fileLocks(databasePath)) {
+        if (lock.pid == ::getpid() || lock.pid <= 0)
             continue;
-        const QByteArray pid = fields[4];
-        if (pid.toLongLong() == ::getpid() || pid.toLongLong() <= 0)
-            continue;
-        const QByteArray proc = "/proc/" + pid;
+        const QByteArray proc = "/proc/" + QByteArray::number(lock.pid);
         struct stat owner;
         if (::stat(proc.constData(), &owner) != 0)
             continue;
@@ -126,10 +149,21 @@ QString otherUserOf(const QString &databasePath)
         const struct passwd *account = ::getpwuid(owner.st_uid);
         const QString user
             = account ? QString::fromUtf8(account->pw_name) : QString::number(owner.st_uid);
-        return QStringLiteral("%1 (processo %2, usuário %3)")
-            .arg(program, QString::fromLatin1(pid), user);
+        return QStringLiteral("%1 (processo %2, usuário %3)").arg(program).arg(lock.pid).arg(user);
     }
     return {};
+}
+
+FileClaim::FileClaim(const QString &databasePath)
+{
+    // Where the system's list does not show the file's locks, the mode alone must do.
+    for (const FileLock &lock : fileLocks(databasePath))
+        if (lock.pid == ::getpid() && !lock.exclusive)
+            throw DbError(QStringLiteral("O banco de dados %1 foi aberto por um motor do "
+                                         "Firebird que o compartilha com outros programas (o "
+                                         "FIREBIRD aponta para outra configuração?); ele foi "
+                                         "fechado sem que nada fosse alterado.")
+                              .arg(databasePath));
 }
 
 } // namespace EmbeddedEngine

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Settings the embedded engine needs before the client library is first used.
+// Settings the embedded engine needs before the client library is first used, and the check
+// that it holds each file it opens for this process alone.
 namespace EmbeddedEngine {
 
 // Points FIREBIRD at a root of our own whose firebird.conf runs the engine in the Super mode,
@@ -18,5 +19,12 @@ bool isRemote(const QString &database);
 // The program holding the database file through another engine, as "medra-cli (processo
 // 4321, usuário maria)", or empty when the system does not tell.
 QString otherUserOf(const QString &databasePath);
+
+// Held for the life of an embedded attachment, once the engine opened the file: refuses it
+// (DbError) when the engine holds the file shared, as it would in another mode than ours.
+class FileClaim {
+public:
+    explicit FileClaim(const QString &databasePath);
+};
 
 } // namespace EmbeddedEngine
