@@ -94,8 +94,9 @@ QList<FileLock> fileLocks(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly))
         return {};
     const QByteArray id
-        = QByteArray::asprintf("%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
-                               static_cast<unsigned long long>(file.st_ino));
+        = QString::asprintf("%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                            static_cast<unsigned long long>(file.st_ino))
+              .toLatin1();
     QList<FileLock> result;
     for (const QByteArray &line : locks.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');

@@ -335,7 +335,7 @@ private Q_SLOTS:
             << "ano de 4 algarismos";
         QTest::newRow("a document kind outside its table")
             << 0 << fon << arquivo(fonte, {replaced(documento, 5, "'")})
-            << "registro 1 (linha 19): campo ST_TIPO_DOC: \"'\" não é um dos códigos NEDG";
+            << "registro 1 (linha 22): campo ST_TIPO_DOC: \"'\" não é um dos códigos NEDG";
         QTest::newRow("a payee kind outside its table")
             << 0 << fon << arquivo(fonte, {replaced(documento, 8, "9")})
             << "campo ST_TIPO_FAVORECIDO: \"9\" não é um dos códigos 12345";
@@ -344,7 +344,7 @@ private Q_SLOTS:
             << "campo ST_ORIGEM: \"X\" não é um dos códigos EM";
         QTest::newRow("a control character in a document number")
             << 0 << fon << arquivo(fonte, {replaced(documento, 7, "NF\x01 12")})
-            << "registro 1 (linha 19): campo NR_NUMERO_DOC: caractere de controle (código 1)";
+            << "registro 1 (linha 22): campo NR_NUMERO_DOC: caractere de controle (código 1)";
         QTest::newRow("a tab in a document number")
             << 0 << fon << arquivo(fonte, {replaced(documento, 7, "NF\t12")})
             << "caractere de controle (código 9)";
