@@ -11,6 +11,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev li
           strace) # creation stopped at each of its writes in the tests
 packages+=(qt6-translations-l10n) # Qt's own dialogs (print preview, file dialog) in Portuguese
 packages+=(xvfb xauth openbox) # the tests' X server (xvfb-run needs xauth) and window manager
+packages+=(lintian) # the package test checks the package as Debian does
 if [ "${1:-}" = --packages ]; then
   echo "${packages[@]}"
   exit 0
