@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -466,12 +467,16 @@ Made make(const ConnectionSettings &database, const Settings &settings, const Pr
     const QDir dir(settings.directory);
     removeLeftovers(dir.absolutePath());
     const QString base = baseName(database.database);
-    const QDateTime now = QDateTime::currentDateTime();
+    // Names go by the second: a second backup within the same second waits for the next.
+    QDateTime now;
     Made made;
-    made.file
-        = dir.absoluteFilePath(base + u'-' + now.toString(stampFormat) + QStringLiteral(".fbk"));
-    if (QFileInfo::exists(made.file))
-        throw DbError(QStringLiteral("A cópia %1 já existe; tente de novo.").arg(made.file));
+    do {
+        if (!made.file.isEmpty())
+            QThread::msleep(100);
+        now = QDateTime::currentDateTime();
+        made.file = dir.absoluteFilePath(base + u'-' + now.toString(stampFormat)
+                                         + QStringLiteral(".fbk"));
+    } while (QFileInfo::exists(made.file));
 
     // Our attachment holds the claim on a local file for the whole run.
     Database source;

@@ -239,6 +239,7 @@ private Q_SLOTS:
             for (const QString &sql : Schema::statements())
                 db.execute(sql);
             ReferenceData::load(db);
+            db.finishCreation(source.settings());
         }
         Backup::Settings settings = settingsIn(source.directory() + "/copias");
         settings.safetyCopies = switchedOn;
