@@ -27,6 +27,7 @@
 #include "reports/USelInadimplentes.h"
 #include "reports/USelRecAlocGastos.h"
 #include "reports/UconsultaElencoPactuado.h"
+#include "reports/uPainelConsolidacao.h"
 #include "reports/uRecAnuaisPactuados.h"
 
 #include <QAction>
@@ -127,6 +128,8 @@ void TfrmPrincipal::buildMenu(bool showMaintenance)
     addEntry(Relatrios1, QStringLiteral("ConsultaAcompanhamento1"),
              QStringLiteral("Consulta Acompanhamento"));
     addEntry(Relatrios1, QStringLiteral("Controle1"), QStringLiteral("Controle de Envio de Dados"));
+    addEntry(Relatrios1, QStringLiteral("PainelConsolidacao1"),
+             QStringLiteral("Painel de Consolidação"));
     Relatrios1->addSeparator();
     addEntry(Relatrios1, QStringLiteral("Graficos1"), QStringLiteral("Grafico Fonte Comprovação"));
     addEntry(Relatrios1, QStringLiteral("GraficosAplicaodeRecursos1"),
@@ -260,6 +263,7 @@ void TfrmPrincipal::FormCreate()
     connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
+    connectEntry(QStringLiteral("PainelConsolidacao1"), &TfrmPrincipal::PainelConsolidacao1Click);
     try {
         DMPrincipal->TB_Parametro_TOLVE.open();
     } catch (const DbError &) {
@@ -280,6 +284,7 @@ void TfrmPrincipal::AdaptaMenu()
                                          : QStringLiteral("Acompanhamento Estadual"));
     action(QStringLiteral("MunicpiosInadimplentes1"))->setVisible(municipal);
     action(QStringLiteral("Importadados1"))->setVisible(!municipal);
+    action(QStringLiteral("PainelConsolidacao1"))->setVisible(!municipal);
 }
 
 void TfrmPrincipal::connectEntry(const QString &name, void (TfrmPrincipal::*handler)())
@@ -324,6 +329,11 @@ void TfrmPrincipal::ElencosPactuados1Click()
 void TfrmPrincipal::ConsultaAcompanhamento1Click()
 {
     abreComParametros([this] { abreJanela<TfrmConsultaExecucaoMunicipal>(this); });
+}
+
+void TfrmPrincipal::PainelConsolidacao1Click()
+{
+    abreComParametros([this] { abreJanela<TfrmPainelConsolidacao>(this); });
 }
 
 // The exceptions are written for the parameter row's year.

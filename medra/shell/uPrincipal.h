@@ -35,6 +35,7 @@ private:
     bool parametrosCadastrados();
     void Municipal1Click();
     void ConsultaAcompanhamento1Click();
+    void PainelConsolidacao1Click();
     void GeraExcessoMunicipal1Click();
     void ElencosPactuados1Click();
     void Parmetros1Click();

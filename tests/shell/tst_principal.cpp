@@ -53,9 +53,10 @@ private Q_SLOTS:
         QCOMPARE(w.action("Municipal1")->text(), QString("Estadual"));
         QCOMPARE(w.LblAcompanhamento->text(), QString("Acompanhamento Estadual"));
         QVERIFY(visible(w, "Importadados1"));
+        QVERIFY(visible(w, "PainelConsolidacao1"));
         QVERIFY(!visible(w, "MunicpiosInadimplentes1"));
-        for (const char *guarded :
-             {"Municipal1", "ConsultaAcompanhamento1", "GeraExcessoMunicipal1"}) {
+        for (const char *guarded : {"Municipal1", "ConsultaAcompanhamento1",
+                                    "GeraExcessoMunicipal1", "PainelConsolidacao1"}) {
             MessageRecorder messages;
             w.action(guarded)->trigger();
             QCOMPARE(messages.texts(),
@@ -73,6 +74,7 @@ private Q_SLOTS:
         QCOMPARE(w.LblAcompanhamento->text(), QString("Acompanhamento Municipal"));
         QVERIFY(visible(w, "MunicpiosInadimplentes1"));
         QVERIFY(!visible(w, "Importadados1"));
+        QVERIFY(!visible(w, "PainelConsolidacao1"));
     }
 
     void menuLayout()
@@ -87,11 +89,11 @@ private Q_SLOTS:
         for (QAction *a : relatorios->actions())
             entries << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(entries,
-                 (QStringList {"Consulta Acompanhamento", "Controle de Envio de Dados", "-",
-                               "Grafico Fonte Comprovação", "Grafico Aplicação de Recursos", "-",
-                               "Recursos Anuais Pactuados", "Recursos Alocados x Recursos Gastos",
-                               "Elencos Pactuados", "-", "Inadimplentes", "-",
-                               "Compra de Medicamentos"}));
+                 (QStringList {"Consulta Acompanhamento", "Controle de Envio de Dados",
+                               "Painel de Consolidação", "-", "Grafico Fonte Comprovação",
+                               "Grafico Aplicação de Recursos", "-", "Recursos Anuais Pactuados",
+                               "Recursos Alocados x Recursos Gastos", "Elencos Pactuados", "-",
+                               "Inadimplentes", "-", "Compra de Medicamentos"}));
         Config config;
         config.showMaintenance = true;
         TfrmPrincipal maintenance(config);
