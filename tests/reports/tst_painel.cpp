@@ -31,7 +31,7 @@ QList<QStringList> leCsv(const QByteArray &bytes)
     bool aspas = false;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto[i];
-        if (aspas && c == '"' && texto.value(i + 1) == '"')
+        if (aspas && c == '"' && i + 1 < texto.size() && texto[i + 1] == '"')
             campo += texto[++i];
         else if (c == '"')
             aspas = !aspas;

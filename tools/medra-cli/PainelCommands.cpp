@@ -130,7 +130,7 @@ void imprimeMatriz(const Painel::Dados &dados, QTextStream &out)
             out << Painel::textoCurto(c).leftJustified(11);
         out << " " << l.mesesRecebidos() << "\n";
     }
-    out << "Recebidos no mês:".leftJustified(32);
+    out << QStringLiteral("Recebidos no mês:").leftJustified(32);
     for (int n : dados.recebidosNoMes())
         out << QString::number(n).leftJustified(11);
     out << "\n"
