@@ -46,9 +46,11 @@ QString mesAbreviado(int mes)
 TfrmPainelConsolidacao::TfrmPainelConsolidacao(QWidget *parent)
     : JanelaAcao(QStringLiteral("Painel de Consolidação"), parent),
       QryPainel(DMPrincipal->IBDatabaseGeral, QStringLiteral("QryPainel")),
-      DsPainel(this, &QryPainel), m_uf(DMPrincipal->uf())
+      DsPainel(this, &QryPainel)
 {
     setObjectName(QStringLiteral("frmPainelConsolidacao"));
+    DMPrincipal->TB_Parametro_TOLVE.open();
+    m_uf = DMPrincipal->uf();
     connect(acao(QStringLiteral("BbtAtualizar"), QStringLiteral("&Atualizar (F7)"),
                  QStringLiteral("Ler o ano de novo"), QStyle::SP_BrowserReload),
             &QToolButton::clicked, this, [this] { atualiza(); });

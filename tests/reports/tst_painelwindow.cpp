@@ -107,10 +107,11 @@ private Q_SLOTS:
         QCOMPARE(janela.QryPainel.fieldByName("FALHAS")->asInteger(), 1);
         QTest::keyClick(janela.ChkFalhas, Qt::Key_Space);
 
-        QTest::keyClick(&janela, Qt::Key_F, Qt::AltModifier);
-        QVERIFY(janela.ChkFaltando->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        // A mnemonic clicks the box as a mouse does, a moment later.
+        QTRY_VERIFY(janela.ChkFaltando->isChecked());
         QCOMPARE(janela.QryPainel.recordCount(), 74);
-        QTest::keyClick(&janela, Qt::Key_M, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
         QVERIFY(janela.EdtNome->hasFocus());
         QTest::keyClicks(janela.EdtNome, "lag");
         QCOMPARE(janela.QryPainel.recordCount(), 1);
@@ -163,11 +164,11 @@ private Q_SLOTS:
         janela.DBGrid1->scrollTo(celula);
         QString titulo;
         QString gastos;
+        const QPoint centro = janela.DBGrid1->visualRect(celula).center();
+        QTest::mouseClick(janela.DBGrid1->viewport(), Qt::LeftButton, {}, centro);
+        QCOMPARE(municipioAtual(janela), "Aracaju");
         const bool abriu = comModal(
-            [&] {
-                QTest::mouseDClick(janela.DBGrid1->viewport(), Qt::LeftButton, {},
-                                   janela.DBGrid1->visualRect(celula).center());
-            },
+            [&] { QTest::mouseDClick(janela.DBGrid1->viewport(), Qt::LeftButton, {}, centro); },
             [&](QWidget *modal) {
                 auto *consulta = qobject_cast<TfrmConsultaExecucaoMunicipal *>(modal);
                 if (consulta) {
@@ -176,7 +177,7 @@ private Q_SLOTS:
                 }
                 modal->close();
             });
-        QVERIFY(abriu);
+        QVERIFY2(abriu, qPrintable(mensagens->texts().join('|')));
         QVERIFY2(titulo.contains("Mes : Fevereiro"), qPrintable(titulo));
         QVERIFY2(titulo.contains("Município : Aracaju"), qPrintable(titulo));
         QVERIFY2(titulo.contains("Ano : 2002"), qPrintable(titulo));
