@@ -8,6 +8,8 @@
 // layer's own cost.
 //
 //   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--rodadas N] [--dir DIRETORIO]
+#include "Recursos.h"
+
 #include "data/Database.h"
 #include "data/FirebirdApi.h"
 #include "data/Schema.h"
@@ -27,8 +29,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/resource.h>
-
 using namespace Firebird;
 
 namespace {
@@ -37,21 +37,6 @@ struct Medida {
     double segundos = 0;
     double cpu = 0;
 };
-
-double cpuAgora()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long picoMemoriaMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 template<typename F> Medida mede(F &&f)
 {

@@ -3,10 +3,12 @@
 // the critique (what the command line prints) and the panel window opened and shown, over
 // several rounds; prints each round's time, their median, CPU time and peak memory. With
 // --falhas it plants faults of every rule and prints what the critique found of them; with
-// --mostra it leaves the panel and the critique on the screen for that many seconds.
+// --mostra it leaves the panel on the screen for that many seconds, then the panel filtered
+// to the faults with the critique over it as long again.
 //
 //   bench_painel [UF] [--itens N] [--rodadas N] [--dir DIRETORIO] [--falhas] [--mostra SEGUNDOS]
 #include "PainelFixture.h"
+#include "Recursos.h"
 
 #include "data/Schema.h"
 #include "data/UDMPrincipal.h"
@@ -16,6 +18,7 @@
 #include "reports/uPainelConsolidacao.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
@@ -26,26 +29,9 @@
 #include <cstdio>
 #include <functional>
 
-#include <sys/resource.h>
-
 namespace {
 
 constexpr auto ano = "2001";
-
-double cpuAgora()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long picoMemoriaMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Runs f over the rounds and prints each time and the median.
 void mede(const char *nome, int rodadas, const std::function<void()> &f)
@@ -174,6 +160,8 @@ void comparaFalhas(const QList<Plantada> &plantadas, const QList<Critica::Falha>
 
 int main(int argc, char **argv)
 {
+    // Each figure as soon as it is known, also into a file or a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -247,6 +235,7 @@ int main(int argc, char **argv)
         TfrmCriticaDados critica(ano, uf, falhas);
         critica.resize(1100, 500);
         QTimer::singleShot(mostra * 1000, [&] {
+            janela.ChkFalhas->setChecked(true);
             critica.show();
             critica.move(80, 420);
         });

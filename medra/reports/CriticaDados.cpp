@@ -111,20 +111,8 @@ void leMovimento(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
              });
 }
 
-void leTotais(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
+void leComprovacao(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
 {
-    consulta(db, tx,
-             QStringLiteral("select CO_CIDADE, cast(NU_MES_COMPET as integer), count(*), "
-                            "count(*) - count(VL_TOTAL), sum(VL_TOTAL) "
-                            "from TB_EXECUCAO_FISICA_MUNICIPIO "
-                            "where NU_ANO_COMPET = :ANO and CO_UF = :UF group by 1, 2"),
-             p, [&](const Statement &row) {
-                 if (Mes *m = mesDe(a, row)) {
-                     m->itens = int(row.integer(2));
-                     m->itensSemTotal = int(row.integer(3));
-                     m->totalItens = numeroDe(row, 4);
-                 }
-             });
     consulta(db, tx,
              QStringLiteral("select CO_CIDADE, cast(NU_MES_COMPET as integer), "
                             "sum(iif(ST_TIPO_DOC in ('N', 'G'), VL_DOC, 0)), "
@@ -139,7 +127,9 @@ void leTotais(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
              });
 }
 
-void lePrecos(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
+// The medicines bought, read once for the months' totals and for the prices: they are the
+// bulk of a state's year.
+void leExecucao(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
 {
     consulta(
         db, tx, QStringLiteral("select CO_SEQ_MEDICAMENTO, DS_MEDICAMENTO from TB_ELENCO_MINIMO"),
@@ -147,12 +137,21 @@ void lePrecos(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
         [&](const Statement &row) { a.medicamentos.insert(int(row.integer(0)), textoDe(row, 1)); });
     consulta(db, tx,
              QStringLiteral("select CO_CIDADE, cast(NU_MES_COMPET as integer), "
-                            "CO_SEQ_MEDICAMENTO, VL_UNITARIO "
+                            "CO_SEQ_MEDICAMENTO, VL_UNITARIO, VL_TOTAL "
                             "from TB_EXECUCAO_FISICA_MUNICIPIO "
-                            "where NU_ANO_COMPET = :ANO and CO_UF = :UF and VL_UNITARIO > 0"),
+                            "where NU_ANO_COMPET = :ANO and CO_UF = :UF"),
              p, [&](const Statement &row) {
-                 a.precos.push_back({int(row.integer(0)), int(row.integer(1)), int(row.integer(2)),
-                                     row.number(3)});
+                 Mes *m = mesDe(a, row);
+                 if (!m)
+                     return;
+                 ++m->itens;
+                 if (row.isNull(4))
+                     ++m->itensSemTotal;
+                 else
+                     m->totalItens += row.number(4);
+                 if (!row.isNull(3) && row.number(3) > 0)
+                     a.precos.push_back({int(row.integer(0)), int(row.integer(1)),
+                                         int(row.integer(2)), row.number(3)});
              });
 }
 
@@ -214,8 +213,8 @@ Ano leAno(Database &db, const QString &ano, const QString &uf)
     Transaction tx(db, Transaction::ReadOnly);
     leMunicipios(db, tx, p, a);
     leMovimento(db, tx, p, a);
-    leTotais(db, tx, p, a);
-    lePrecos(db, tx, p, a);
+    leExecucao(db, tx, p, a);
+    leComprovacao(db, tx, p, a);
     leDocumentos(db, tx, p, a);
     tx.commit();
     return a;

@@ -34,11 +34,12 @@ QString colunaCelula(int mes)
 
 const QString colunaFalhas = QStringLiteral("FALHAS");
 
+// "Jan" to "Dez".
 QString mesAbreviado(int mes)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil)
-        .standaloneMonthName(mes, QLocale::ShortFormat)
-        .left(3);
+    const QString nome
+        = QLocale(QLocale::Portuguese, QLocale::Brazil).standaloneMonthName(mes).left(3);
+    return nome.left(1).toUpper() + nome.mid(1);
 }
 
 } // namespace
@@ -61,6 +62,7 @@ TfrmPainelConsolidacao::TfrmPainelConsolidacao(QWidget *parent)
     resize(1200, 700);
     EdtAno->setText(DMPrincipal->anoCompetencia());
     atualiza();
+    DBGrid1->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
 }
 
 void TfrmPainelConsolidacao::criaFiltros()
@@ -135,6 +137,13 @@ void TfrmPainelConsolidacao::criaRodape()
                                  + 2 * GrdContagens->verticalHeader()->defaultSectionSize() + 4);
     corpo()->addWidget(GrdContagens);
 
+    auto *legenda = new QLabel(QStringLiteral("-  nada recebido     Ab  aberto     Fe  fechado     "
+                                              "En dd/mm  enviado na data     !  falha na crítica "
+                                              "(duplo clique: Consulta Acompanhamento do mês)"),
+                               this);
+    legenda->setObjectName(QStringLiteral("LblLegenda"));
+    corpo()->addWidget(legenda);
+
     auto *linha = new QHBoxLayout;
     LblTotais = new QLabel(this);
     LblTotais->setObjectName(QStringLiteral("LblTotais"));
@@ -154,6 +163,8 @@ void TfrmPainelConsolidacao::criaRodape()
     connect(BtnExportar, &QPushButton::clicked, this, [this] { exporta(); });
 }
 
+// The months right after the municipality, the sums after them; the month rows' own columns
+// only feed the cells.
 void TfrmPainelConsolidacao::defineCampos()
 {
     Dataset &ds = QryPainel;
@@ -162,27 +173,27 @@ void TfrmPainelConsolidacao::defineCampos()
         .setAlignment(Qt::AlignLeft);
     ds.addField(Painel::colunaMunicipio, FieldType::String, 50)
         .setDisplayLabel(QStringLiteral("Município"))
-        .setDisplayWidth(28);
+        .setDisplayWidth(24);
+    for (int mes = 1; mes <= 12; ++mes)
+        ds.addField(colunaCelula(mes), FieldType::String, 12)
+            .setCalculated()
+            .setDisplayLabel(mesAbreviado(mes))
+            .setDisplayWidth(9);
+    ds.addField(Painel::colunaRecebidos, FieldType::Integer)
+        .setDisplayLabel(QStringLiteral("Meses"));
+    ds.addField(colunaFalhas, FieldType::Integer)
+        .setCalculated()
+        .setDisplayLabel(QStringLiteral("Falhas"));
+    for (const QString &coluna : {Painel::colunaRecebido, Painel::colunaGasto})
+        ds.addField(coluna, FieldType::Float)
+            .setDisplayLabel(coluna == Painel::colunaGasto ? QStringLiteral("Gasto")
+                                                           : QStringLiteral("Recebido"))
+            .setDisplayFormat(formatoValor)
+            .setDisplayWidth(12);
     for (int mes = 1; mes <= 12; ++mes)
         ds.addField(Painel::colunaSituacao(mes), FieldType::String, 1).setVisible(false);
     for (int mes = 1; mes <= 12; ++mes)
         ds.addField(Painel::colunaEnvio(mes), FieldType::Date).setVisible(false);
-    ds.addField(Painel::colunaRecebidos, FieldType::Integer)
-        .setDisplayLabel(QStringLiteral("Meses"));
-    ds.addField(Painel::colunaRecebido, FieldType::Float)
-        .setDisplayLabel(QStringLiteral("Recebido"))
-        .setDisplayFormat(formatoValor);
-    ds.addField(Painel::colunaGasto, FieldType::Float)
-        .setDisplayLabel(QStringLiteral("Gasto"))
-        .setDisplayFormat(formatoValor);
-    for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(colunaCelula(mes), FieldType::String, 24)
-            .setCalculated()
-            .setDisplayLabel(mesAbreviado(mes))
-            .setDisplayWidth(13);
-    ds.addField(colunaFalhas, FieldType::Integer)
-        .setCalculated()
-        .setDisplayLabel(QStringLiteral("Falhas"));
     ds.onCalcFields = [this](Dataset &d) { calculaCelulas(d); };
 }
 
@@ -198,7 +209,7 @@ void TfrmPainelConsolidacao::calculaCelulas(Dataset &ds)
         c.envio = ds.fieldByName(Painel::colunaEnvio(mes))->asDate();
         c.falhas = m_porMes.value({cidade, mes});
         falhas += c.falhas;
-        ds.fieldByName(colunaCelula(mes))->setValue(Painel::textoCelula(c));
+        ds.fieldByName(colunaCelula(mes))->setValue(Painel::textoCurto(c));
     }
     ds.fieldByName(colunaFalhas)->setValue(falhas);
 }

@@ -103,7 +103,9 @@ private Q_SLOTS:
         QTest::keyClick(janela.ChkFalhas, Qt::Key_Space);
         QCOMPARE(janela.QryPainel.recordCount(), 1);
         QCOMPARE(municipioAtual(janela), "Aracaju");
-        QCOMPARE(janela.QryPainel.fieldByName("M02")->asString(), "Fechado (!)");
+        QCOMPARE(janela.QryPainel.fieldByName("M02")->asString(), "Fe !");
+        QCOMPARE(janela.QryPainel.fieldByName("M01")->asString(), "En 01/02");
+        QCOMPARE(janela.QryPainel.fieldByName("M06")->asString(), "-");
         QCOMPARE(janela.QryPainel.fieldByName("FALHAS")->asInteger(), 1);
         QTest::keyClick(janela.ChkFalhas, Qt::Key_Space);
 
