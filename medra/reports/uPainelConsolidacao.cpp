@@ -178,7 +178,7 @@ void TfrmPainelConsolidacao::defineCampos()
         ds.addField(colunaCelula(mes), FieldType::String, 12)
             .setCalculated()
             .setDisplayLabel(mesAbreviado(mes))
-            .setDisplayWidth(9);
+            .setDisplayWidth(8);
     ds.addField(Painel::colunaRecebidos, FieldType::Integer)
         .setDisplayLabel(QStringLiteral("Meses"));
     ds.addField(colunaFalhas, FieldType::Integer)
