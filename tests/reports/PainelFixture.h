@@ -102,4 +102,17 @@ private:
     Statement m_doc;
 };
 
+// Sergipe's 2002 as the panel's tests read it. Aracaju (2800308): January sent, February to
+// April closed, May open. Lagarto (2803500): February to April closed. Estância (2802106):
+// the whole year sent. Every amount agrees.
+inline void anoDeSergipe(Database &db)
+{
+    Transaction tx(db);
+    Gerador gerador(db, "2002", "SE");
+    gerador.meses(tx, 2800308, 1, 5, [](int m) { return m == 1 ? "3" : m == 5 ? "1" : "2"; });
+    gerador.meses(tx, 2803500, 2, 4, [](int) { return "2"; });
+    gerador.meses(tx, 2802106, 1, 12, [](int) { return "3"; });
+    tx.commit();
+}
+
 } // namespace painel

@@ -63,19 +63,6 @@ class TestPainel : public QObject {
     QTemporaryDir dir;
     QString saida;
 
-    // Aracaju: January sent, February to April closed, May open. Lagarto: February to April
-    // closed. Estância: the whole year sent. Every amount agrees.
-    void anoLimpo()
-    {
-        Database &db = banco->db();
-        Transaction tx(db);
-        painel::Gerador gerador(db, "2002", "SE");
-        gerador.meses(tx, aracaju, 1, 5, [](int m) { return m == 1 ? "3" : m == 5 ? "1" : "2"; });
-        gerador.meses(tx, lagarto, 2, 4, [](int) { return "2"; });
-        gerador.meses(tx, estancia, 1, 12, [](int) { return "3"; });
-        tx.commit();
-    }
-
     void planta(const QString &sql)
     {
         for (const QString &comando : sql.split(';'))
@@ -103,7 +90,7 @@ private Q_SLOTS:
     {
         banco = std::make_unique<fixture::Banco>();
         banco->parametros("SE", 0);
-        anoLimpo();
+        painel::anoDeSergipe(banco->db());
     }
 
     void cleanup() { banco.reset(); }

@@ -70,16 +70,11 @@ private Q_SLOTS:
         banco = std::make_unique<fixture::Banco>();
         mensagens = std::make_unique<MessageRecorder>();
         banco->parametros("SE", 0);
-        Database &db = banco->db();
-        Transaction tx(db);
-        painel::Gerador gerador(db, "2002", "SE");
-        gerador.meses(tx, aracaju, 1, 5, [](int m) { return m == 1 ? "3" : m == 5 ? "1" : "2"; });
-        gerador.meses(tx, lagarto, 2, 4, [](int) { return "2"; });
-        gerador.meses(tx, estancia, 1, 12, [](int) { return "3"; });
-        tx.commit();
+        painel::anoDeSergipe(banco->db());
         // A planted fault: Aracaju's February documents fall short of the spending.
-        db.execute("update TB_FONTE_COMPROVACAO_MUNICIPIO set VL_DOC = 1 where CO_CIDADE = "
-                   "2800308 and NU_MES_COMPET = '2'");
+        banco->db().execute(
+            "update TB_FONTE_COMPROVACAO_MUNICIPIO set VL_DOC = 1 where CO_CIDADE = "
+            "2800308 and NU_MES_COMPET = '2'");
     }
 
     void cleanup()
