@@ -15,10 +15,17 @@ private:
         QString err;
     };
 
-    Run run(const QStringList &args)
+    // changes: variables to set, or to remove when their value is empty.
+    Run run(const QStringList &args, const QMap<QString, QString> &changes = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (auto change = changes.begin(); change != changes.end(); ++change) {
+            if (change.value().isEmpty())
+                env.remove(change.key());
+            else
+                env.insert(change.key(), change.value());
+        }
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
         env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
@@ -106,6 +113,17 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), content);
         }
         QVERIFY(!QFileInfo::exists(m_home.path() + "/medra"));
+    }
+
+    // The calculation draws nothing: it runs where no screen can be reached at all.
+    void incentiveNeedsNoScreen()
+    {
+        TestDatabase tdb;
+        QCOMPARE(run({"sample-data", tdb.path()}).code, 0);
+        const Run r = run({"incentivo", "--ano", "2005", "--db", tdb.path()},
+                          {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("Incentivo anual de 2005 calculado:"), qPrintable(r.err));
     }
 
     void databaseFailuresInPortuguese()
