@@ -142,6 +142,37 @@ private Q_SLOTS:
         QVERIFY2(r.err.startsWith("erro: O arquivo do banco de dados não foi encontrado"),
                  qPrintable(r.err));
         QVERIFY2(r.err.contains("No such file or directory"), qPrintable(r.err));
+        // The path came from the command line, not from the configuration.
+        QVERIFY2(!r.err.contains("configurado"), qPrintable(r.err));
+    }
+
+    // Options that would quietly fall back on the configuration or drop a value: the command
+    // does not run.
+    void doubtfulOptionsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty --db")
+            << QStringList {"export", "--db", ""} << "a opção --db precisa de um valor";
+        QTest::newRow("--db at the end") << QStringList {"incentivo", "--ano", "2005", "--db"}
+                                         << "a opção --db precisa de um valor";
+        QTest::newRow("--db twice")
+            << QStringList {"import", "--db", "/a/MEDRA.FDB", "--db", "/b/MEDRA.FDB", "x.txt"}
+            << "a opção --db foi dada mais de uma vez";
+        QTest::newRow("--meses twice") << QStringList {"export", "--meses", "3", "--meses", "4"}
+                                       << "a opção --meses foi dada mais de uma vez";
+    }
+
+    void doubtfulOptionsAreRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, told);
+        const Run r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("erro: " + told + "\nuso: medra-cli " + args.first()),
+                 qPrintable(r.err));
+        // Nothing was opened, so nothing was made from the defaults either.
+        QVERIFY(!QFileInfo::exists(m_home.path() + "/medra"));
     }
 };
 
