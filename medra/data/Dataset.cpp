@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "NamedParams.h"
+#include "Nomes.h"
 
 #include <QRegularExpression>
 
@@ -436,6 +437,10 @@ bool matches(const Field &field, const QVariant &value, const QVariant &wanted, 
         QString want = wanted.toString();
         while (have.endsWith(QLatin1Char(' ')))
             have.chop(1);
+        if (options & Dataset::AccentInsensitive) {
+            have = Nomes::chave(have);
+            want = Nomes::chave(want);
+        }
         if (options & Dataset::PartialKey)
             return have.startsWith(want, cs);
         while (want.endsWith(QLatin1Char(' ')))

@@ -34,7 +34,8 @@ class Dataset : public QObject {
 
 public:
     enum State { Inactive, Browse, Insert, Edit };
-    enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    // AccentInsensitive compares texts as the database compares names (see Nomes).
+    enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2, AccentInsensitive = 4 };
     using Bookmark = quint64;
     using Handler = std::function<void(Dataset &)>;
 

@@ -2,7 +2,9 @@
 
 #include "CodigoPagina.h"
 #include "Mensagem.h"
+#include "data/AnosCompetencia.h"
 #include "data/Dataset.h"
+#include "data/Nomes.h"
 #include "data/Valores.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 
 FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) { }
 
@@ -185,10 +188,32 @@ void TDBComboBox::childEvent(QChildEvent *event)
         aceitaSoCodigoPagina(lineEdit());
 }
 
-void TDBComboBox::aceitaAno()
+void TDBComboBox::aceitaAno(const QStringList &anos)
 {
     static const QRegularExpression ano(QStringLiteral("[0-9]{0,4}"));
-    setValidator(new QRegularExpressionValidator(ano, this));
+    if (isEditable())
+        setValidator(new QRegularExpressionValidator(ano, this));
+    m_anos = anos;
+    {
+        const QSignalBlocker blocker(this);
+        clear();
+        addItems(anos);
+    }
+    // Filling an empty list selects its first entry: show the record's year again.
+    load();
+}
+
+bool TDBComboBox::commitText()
+{
+    const QString ano = currentText();
+    if (m_anos.isEmpty() || !isEditable() || !m_link.isEditing() || ano.isEmpty())
+        return true;
+    const QString recusa = AnosCompetencia::recusa(ano, m_anos);
+    if (recusa.isEmpty())
+        return true;
+    Mensagem::erro(recusa);
+    setFocus();
+    return false;
 }
 
 void TDBComboBox::load()
@@ -216,8 +241,37 @@ void TDBComboBox::store(const QString &text)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The list of a lookup: typing the beginning of a name finds it as the database compares
+// names, so "acido" finds "Ácido fólico".
+class ListaNomes : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                          Qt::MatchFlags flags) const override
+    {
+        if (role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith
+            || (flags & Qt::MatchCaseSensitive) || !start.isValid())
+            return QStandardItemModel::match(start, role, value, hits, flags);
+        QModelIndexList found;
+        const int rows = rowCount();
+        const int last = flags & Qt::MatchWrap ? start.row() + rows : rows;
+        for (int r = start.row(); r < last && found.size() != hits; ++r) {
+            const QModelIndex item = index(r % rows, start.column());
+            if (Nomes::comecaCom(item.data().toString(), value.toString()))
+                found << item;
+        }
+        return found;
+    }
+};
+
+} // namespace
+
 TDBLookupComboBox::TDBLookupComboBox(QWidget *parent) : QComboBox(parent)
 {
+    setModel(new ListaNomes(this));
     connect(&m_link, &FieldDataLink::reload, this, &TDBLookupComboBox::load);
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::choose);
 }

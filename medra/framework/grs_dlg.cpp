@@ -73,8 +73,9 @@ void TfdbgridSearchdlg::EditChange(const QString &text)
         return;
     }
     int options = Dataset::PartialKey;
+    // Without regard to case, also without regard to accents, as the database orders names.
     if (m_caseInsensitive)
-        options |= Dataset::CaseInsensitive;
+        options |= Dataset::CaseInsensitive | Dataset::AccentInsensitive;
     m_dataset->locate(m_field->fieldName(), text, options);
 }
 
