@@ -1,7 +1,6 @@
 #include "Dataset.h"
 
 #include "NamedParams.h"
-#include "Nomes.h"
 
 #include <QRegularExpression>
 
@@ -437,10 +436,6 @@ bool matches(const Field &field, const QVariant &value, const QVariant &wanted, 
         QString want = wanted.toString();
         while (have.endsWith(QLatin1Char(' ')))
             have.chop(1);
-        if (options & Dataset::AccentInsensitive) {
-            have = Nomes::chave(have);
-            want = Nomes::chave(want);
-        }
         if (options & Dataset::PartialKey)
             return have.startsWith(want, cs);
         while (want.endsWith(QLatin1Char(' ')))

@@ -34,8 +34,7 @@ class Dataset : public QObject {
 
 public:
     enum State { Inactive, Browse, Insert, Edit };
-    // AccentInsensitive compares texts as the database compares names (see Nomes).
-    enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2, AccentInsensitive = 4 };
+    enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
     using Bookmark = quint64;
     using Handler = std::function<void(Dataset &)>;
 

@@ -2,7 +2,6 @@
 
 #include "CodigoPagina.h"
 #include "Mensagem.h"
-#include "data/AnosCompetencia.h"
 #include "data/Dataset.h"
 #include "data/Nomes.h"
 #include "data/Valores.h"
@@ -188,32 +187,10 @@ void TDBComboBox::childEvent(QChildEvent *event)
         aceitaSoCodigoPagina(lineEdit());
 }
 
-void TDBComboBox::aceitaAno(const QStringList &anos)
+void TDBComboBox::aceitaAno()
 {
     static const QRegularExpression ano(QStringLiteral("[0-9]{0,4}"));
-    if (isEditable())
-        setValidator(new QRegularExpressionValidator(ano, this));
-    m_anos = anos;
-    {
-        const QSignalBlocker blocker(this);
-        clear();
-        addItems(anos);
-    }
-    // Filling an empty list selects its first entry: show the record's year again.
-    load();
-}
-
-bool TDBComboBox::commitText()
-{
-    const QString ano = currentText();
-    if (m_anos.isEmpty() || !isEditable() || !m_link.isEditing() || ano.isEmpty())
-        return true;
-    const QString recusa = AnosCompetencia::recusa(ano, m_anos);
-    if (recusa.isEmpty())
-        return true;
-    Mensagem::erro(recusa);
-    setFocus();
-    return false;
+    setValidator(new QRegularExpressionValidator(ano, this));
 }
 
 void TDBComboBox::load()

@@ -93,10 +93,8 @@ class TDBComboBox : public QComboBox, public DataAware {
 
 public:
     explicit TDBComboBox(QWidget *parent = nullptr);
-    // A year box listing the years offered: a typed year holds four digits at most, and one
-    // that is not offered is refused when the record is saved.
-    void aceitaAno(const QStringList &anos);
-    bool commitText() override;
+    // A typed year: four digits at most, nothing else.
+    void aceitaAno();
 
 protected:
     void childEvent(QChildEvent *event) override;
@@ -104,8 +102,6 @@ protected:
 private:
     void load();
     void store(const QString &text);
-
-    QStringList m_anos; // a year box's years
 };
 
 // A pick-only list of another data source's rows: shows listField, stores keyField.

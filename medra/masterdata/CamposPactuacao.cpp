@@ -2,6 +2,7 @@
 
 #include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
+#include "framework/CaixaAno.h"
 #include "framework/DBControls.h"
 #include "framework/Modelo.h"
 
@@ -17,10 +18,10 @@ const QString nomeCidade = QStringLiteral("NO_CIDADE");
 TDBComboBox *caixaAno(TfrmModeloEdicao *janela, int primeiro)
 {
     auto *box
-        = janela->campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
-                                     QStringLiteral("NU_ANO_COMPET"));
+        = janela->campo<CaixaAno>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
+                                  QStringLiteral("NU_ANO_COMPET"));
     box->setEditable(true);
-    box->aceitaAno(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral, primeiro));
+    box->defineAnos(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral, primeiro));
     box->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));
     return box;
 }

@@ -3,6 +3,7 @@
 #include "data/AnosCompetencia.h"
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
+#include "framework/CaixaAno.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
 
@@ -43,7 +44,8 @@ TfrmParametros::TfrmParametros(QWidget *parent)
 void TfrmParametros::defineMunicipios()
 {
     TB_Cidade.setSql({QStringLiteral("select CO_SEQ_CIDADE, NO_CIDADE from TB_CIDADE"),
-                      QStringLiteral("where CO_UF = :CO_UF"), QStringLiteral("order by NO_CIDADE")});
+                      QStringLiteral("where CO_UF = :CO_UF"),
+                      QStringLiteral("order by NO_CIDADE")});
     TB_Cidade.addField(QStringLiteral("CO_SEQ_CIDADE"), FieldType::Integer).setRequired(true);
     TB_Cidade.addField(QStringLiteral("NO_CIDADE"), FieldType::String, 50).setRequired(true);
     TB_Cidade.setMasterSource(&DMPrincipal->DsParametro_MEDRA);
@@ -73,9 +75,10 @@ void TfrmParametros::criaPaginaVersao()
     TabSheet2 = new QWidget(PageControl1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Versão"));
-    DBBoxAno = campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
-                                  QStringLiteral("NU_ANO_COMPET"), TabSheet2);
-    DBBoxAno->aceitaAno(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral));
+    auto *ano = campo<CaixaAno>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
+                                QStringLiteral("NU_ANO_COMPET"), TabSheet2);
+    ano->defineAnos(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral));
+    DBBoxAno = ano;
     DBBoxAno->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));
 
     DBBoxEstado = campo<TDBLookupComboBox>(QStringLiteral("DBBoxEstado"), QStringLiteral("Estado"),

@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class QToolBar;
+class TfrmParametros;
 
 // The main window: the menu from which every other window opens, adapted to the kind of
 // installation of the parameter row.
@@ -20,6 +21,8 @@ public:
     explicit TfrmPrincipal(const Config &config = {}, QWidget *parent = nullptr);
 
     QAction *action(const QString &name) const;
+    // On a database without the parameter row: says what to do first and opens its window.
+    void PrimeiroInicio();
     QLabel *LblAcompanhamento = nullptr;
 
 protected:
@@ -38,6 +41,7 @@ private:
     void GeraExcessoMunicipal1Click();
     void ElencosPactuados1Click();
     void Parmetros1Click();
+    void abreParametros(TfrmParametros *janela);
     void Importardados1Click();
     void Importadados1Click();
     void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());

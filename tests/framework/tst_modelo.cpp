@@ -113,7 +113,7 @@ private Q_SLOTS:
         JanelaTeste *w = abre(repasse(), {});
         auto *ano = w->campo<TDBComboBox>("DBBoxAno", "Ano", "NU_ANO_COMPET");
         ano->setEditable(true);
-        ano->aceitaAno({QStringLiteral("2004"), QStringLiteral("2006")});
+        ano->aceitaAno();
         ano->show();
         tecla(Qt::Key_F2);
         ano->setFocus();
