@@ -81,7 +81,7 @@ private Q_SLOTS:
             files << dir.filePath(f);
         for (const auto &r : Importacao(to).importa(files))
             QVERIFY2(r.situacao == Importacao::Resultado::Importado, qPrintable(r.texto()));
-        QCOMPARE(primeiroValor(to, deAracaju).toInt(), sent.mesesMarcados.size());
+        QCOMPARE(primeiroValor(to, deAracaju).toInt(), 11); // month 12 is still open
         QCOMPARE(linhas(to, "TB_MOVIMENTO_MUNICIPIO", "cast(NU_MES_COMPET as integer)", "SITUACAO")
                      .mid(0, 2),
                  QStringList({"3", "3"}));

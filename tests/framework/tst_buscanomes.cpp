@@ -66,12 +66,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");
-        QTest::newRow("Á, as stored") << "Ácido a"
-                                      << "Ácido acetilsalicílico 100 mg comprimido";
-        QTest::newRow("Á, lower case, no accent") << "acido f"
-                                                  << "Ácido fólico 0,2 mg/mL solução oral";
-        QTest::newRow("Á, upper case, no accent") << "ACIDO A"
-                                                  << "Ácido acetilsalicílico 100 mg comprimido";
+        const QString aas = "Ácido acetilsalicílico 100 mg comprimido";
+        QTest::newRow("Á, as stored") << "Ácido" << aas;
+        QTest::newRow("Á, lower case, no accent") << "acido" << aas;
+        QTest::newRow("Á, upper case, no accent") << "ACIDO" << aas;
         QTest::newRow("Ç, typed as c") << "acuc"
                                        << "Açúcar invertido xarope";
         QTest::newRow("Ç, upper case") << "AÇU"

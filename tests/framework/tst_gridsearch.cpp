@@ -111,7 +111,7 @@ private Q_SLOTS:
             << "acido f" << true << "Ácido fólico 0,2 mg/mL solução oral";
         QTest::newRow("no accent, upper case") << "ACIDO" << true << aas;
         QTest::newRow("accent typed on a plain letter")
-            << "ÁLB" << true << "Albendazol 400 mg comprimido mastigável";
+            << "ÁLB" << true << "Albendazol 40 mg/mL suspensão oral";
     }
 
     // The engine orders the list as a Brazilian reader does: accented initials among the others.

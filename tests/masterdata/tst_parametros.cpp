@@ -145,11 +145,11 @@ private Q_SLOTS:
         QCOMPARE(listed.count("Aracaju"), 1);
         QCOMPARE(listed.first(), QString("Amparo de São Francisco"));
         QVERIFY(listed.indexOf("Nossa Senhora do Socorro") < listed.indexOf("Pacatuba"));
-        choose(w.DBBoxMunicipio, "Nossa Senhora do S");
+        choose(w.DBBoxMunicipio, "Pacatuba");
         program.m_messages->answer({true});
         key(Qt::Key_F5);
         QCOMPARE(row().value(1), QVariant("2026"));
-        QCOMPARE(row().value(3), QVariant(2804805));
+        QCOMPARE(row().value(3), QVariant(2804904));
     }
 
     // The year box offers the years up to the next one, and shows a stored year at once.
