@@ -29,7 +29,8 @@ function(medra_subsystem name)
   endif()
 endfunction()
 
-# Every tst_*.cpp of a test folder is one test program, run offscreen with a fixed locale.
+# Every tst_*.cpp of a test folder is one test program, run with a fixed locale, offscreen
+# unless QT_QPA_PLATFORM chooses a display (TestLocale.cpp).
 # Tests named in RULES check widget-free rules and link only RULES_DEPENDS; the others link
 # the window fixtures and DEPENDS.
 function(medra_tests)
@@ -45,7 +46,7 @@ function(medra_tests)
     endif()
     add_test(NAME ${test} COMMAND ${test})
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;MEDRA_TEST_SOURCE=${CMAKE_CURRENT_SOURCE_DIR}"
+      ENVIRONMENT "LANG=C.UTF-8;MEDRA_TEST_SOURCE=${CMAKE_CURRENT_SOURCE_DIR}"
       TIMEOUT 600)
   endforeach()
 endfunction()

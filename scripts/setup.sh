@@ -9,6 +9,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev li
           firebird3.0-server poppler-utils
           desktop-file-utils dpkg-dev file) # the package test
 packages+=(qt6-translations-l10n) # Qt's own dialogs (print preview, file dialog) in Portuguese
+packages+=(xvfb xauth openbox) # the tests' X server (xvfb-run needs xauth) and window manager
 if [ "${1:-}" = --packages ]; then
   echo "${packages[@]}"
   exit 0

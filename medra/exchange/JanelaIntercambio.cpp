@@ -1,7 +1,6 @@
 #include "JanelaIntercambio.h"
 
 #include "ExchangeError.h"
-#include "data/DbError.h"
 #include "framework/Mensagem.h"
 
 #include <QHBoxLayout>
@@ -36,13 +35,13 @@ void JanelaIntercambio::keyPressEvent(QKeyEvent *event)
 
 void JanelaIntercambio::executa(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const ExchangeError &e) {
-        Mensagem::informa(e.message());
-    } catch (const DbError &e) {
-        Mensagem::falha(e.message());
-    }
+    Mensagem::executa([&handler] {
+        try {
+            handler();
+        } catch (const ExchangeError &e) {
+            Mensagem::informa(e.message());
+        }
+    });
 }
 
 bool JanelaIntercambio::algumMarcado(const QListWidget *list)

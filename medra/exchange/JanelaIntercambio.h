@@ -17,7 +17,7 @@ protected:
     // The action button, disabled until something is checked.
     QToolButton *acao(const QString &name, const QString &text, QStyle::StandardPixmap icon);
     void keyPressEvent(QKeyEvent *event) override;
-    // Runs a handler, showing a refused file or database error instead of letting it escape.
+    // Runs a handler: a refused file is told as such, any other error as every window tells it.
     void executa(const std::function<void()> &handler);
 
     // "Marcar todos" and "Desmarcar todos" under a check list, named prefix + MarcaTodos and

@@ -140,6 +140,12 @@ double ValoresMovimento::saldoAtualSemRendimentos() const
     return Valores::arredondaCentavos(totalSemRendimentos()) - gastos;
 }
 
+bool gastosExcedemTotal(const ValoresMovimento &valores)
+{
+    return Valores::arredondaCentavos(valores.gastos)
+        > qMax(Valores::arredondaCentavos(valores.total()), 0.0);
+}
+
 std::optional<ValoresMovimento> leMes(Database &db, const ChaveMes &chave)
 {
     std::optional<ValoresMovimento> valores;
@@ -278,6 +284,10 @@ TotaisExecucao totaisExecucao(Database &db, const ChaveMes &chave)
                             "where e.nu_ano_compet = :nu_ano_compet and e.co_uf = :co_uf "
                             "and e.co_cidade = :co_cidade and e.nu_mes_compet = :nu_mes_compet"),
              chave.params(), [&](const Statement &row) {
+                 if (row.isNull(0)) {
+                     ++t.semTotal;
+                     return;
+                 }
                  const double valor = row.value(0).toDouble();
                  (row.value(1).toString() == QLatin1String("S") ? t.elencoMinimo : t.outros)
                      += valor;
@@ -323,6 +333,10 @@ void gravaTotalOutros(Database &db, const ChaveMes &chave)
 QString verificaFechamento(const ValoresMovimento &valores, const TotaisExecucao &execucao,
                            const TotaisComprovacao &comprovacao)
 {
+    // Such a row was stored by an older program or by hand; its medicine is not counted yet.
+    if (execucao.semTotal > 0)
+        return QStringLiteral("Há medicamento sem Valor Total na Execução Física: altere-o (F3) e "
+                              "confirme-o (F5) antes de fechar o mês.");
     if (!Valores::igualAoCentavo(valores.gastos, execucao.geral()))
         return QStringLiteral("Total Movimentação Financeira diferente do Total Execução Física");
     if (!Valores::igualAoCentavo(valores.gastos, comprovacao.notaFiscal + comprovacao.guiaRemessa))

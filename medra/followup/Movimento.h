@@ -51,6 +51,10 @@ struct ValoresMovimento {
     double saldoAtualSemRendimentos() const;
 };
 
+// "Recursos Gastos" above what the month has: never when nothing was spent, even after a
+// month that ended below zero.
+bool gastosExcedemTotal(const ValoresMovimento &valores);
+
 // What a new identification offers.
 struct Identificacao {
     bool saldoInicialPendente = false;
@@ -79,6 +83,7 @@ QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovi
 struct TotaisExecucao {
     double elencoMinimo = 0;
     double outros = 0;
+    int semTotal = 0; // rows stored without a total, counted in neither sum
     double geral() const { return elencoMinimo + outros; }
 };
 

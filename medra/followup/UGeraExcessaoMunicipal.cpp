@@ -57,13 +57,11 @@ void TFrmGeraExcessaoMunicipal::done(int result)
 
 void TFrmGeraExcessaoMunicipal::FormShow()
 {
-    try {
+    Mensagem::executa([this] {
         DMPrincipal->TB_Parametro_TOLVE.open();
         DMPrincipal->TB_Unidade_Federacao.open();
         setWindowTitle(titulo + QLatin1Char(' ') + DMPrincipal->anoCompetencia());
-    } catch (const DbError &e) {
-        Mensagem::falha(e.message());
-    }
+    });
     DBLookUpEstado->setFocus();
 }
 

@@ -94,6 +94,8 @@ void TfrmExecucaoMunicipal::defineExecucaoFisica()
     };
     connect(&DsTb_Execucao_Fisica_Municipio, &DataSource::stateChanged, this,
             [this] { estadoDosItens(Tb_Execucao_Fisica_Municipio); });
+    connect(&DsTb_Execucao_Fisica_Municipio, &DataSource::fieldChanged, this,
+            &TfrmExecucaoMunicipal::mostraTotal);
 }
 
 void TfrmExecucaoMunicipal::defineFonteComprovacao()
@@ -274,8 +276,7 @@ void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange()
 
 bool TfrmExecucaoMunicipal::gastosExcedemTotal()
 {
-    if (Valores::arredondaCentavos(EdtTotal->value())
-        >= Valores::arredondaCentavos(EdtRecGastos->value()))
+    if (!Movimento::gastosExcedemTotal(valores()))
         return false;
     Mensagem::informa(QStringLiteral("Recursos Gastos não pode ser maior que o Total Alocado"));
     return true;
@@ -414,26 +415,20 @@ void TfrmExecucaoMunicipal::toolbarNavegando()
     BbtCancelar->setEnabled(false);
 }
 
-bool TfrmExecucaoMunicipal::DBEdit1Exit(TDBEdit *edit)
+// The total shown follows the quantity and the unit price as they are typed, empty while
+// one of them is missing; the save computes it again from what it stores.
+void TfrmExecucaoMunicipal::mostraTotal(const Field *mudou)
 {
-    if (!edit->commitText()) {
-        ValorInvalido = true;
-        return false;
-    }
     Dataset &ds = Tb_Execucao_Fisica_Municipio;
-    if (!ds.isEditing() || m_paginaAtual != ExecucaoFisica)
-        return true;
-    if (const std::optional<double> total = valorTotal(itemDigitado()))
-        ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(*total);
-    return true;
+    if (!ds.isEditing()
+        || (mudou->fieldName() != QLatin1String("QT_MEDICAMENTO")
+            && mudou->fieldName() != QLatin1String("VL_UNITARIO")))
+        return;
+    const std::optional<double> total = valorTotal(itemDigitado());
+    ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(total ? QVariant(*total) : QVariant());
 }
 
-bool TfrmExecucaoMunicipal::DBEdit7Exit()
-{
-    return DBEdit7->commitText();
-}
-
-bool TfrmExecucaoMunicipal::DBEdit4Exit()
+bool TfrmExecucaoMunicipal::recusaFavorecidoZerado()
 {
     if (DBEdit4->text() != zeros)
         return true;
@@ -454,24 +449,32 @@ void TfrmExecucaoMunicipal::DBTipoDocumentoChange()
     }
 }
 
-// The edit window already sees every event of the program, leaving a box included.
+// The edit window already sees every event of the program, leaving a box included: a box
+// left tells at once what it cannot read.
 bool TfrmExecucaoMunicipal::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
         executa([this, watched] {
-            if (watched == DBEdit1 || watched == DBEdit2)
-                DBEdit1Exit(static_cast<TDBEdit *>(watched));
-            else if (watched == DBEdit6)
-                DBEdit1Exit(DBEdit6);
-            else if (watched == DBEdit7)
-                DBEdit7Exit();
-            else if (watched == DBEdit4)
-                DBEdit4Exit();
+            if (watched == DBEdit4)
+                recusaFavorecidoZerado();
+            else if (auto *edit = qobject_cast<TDBEdit *>(watched); edit && edit->window() == this)
+                edit->commitText();
         });
     }
     return TfrmModeloPage::eventFilter(watched, event);
+}
+
+// Closing keeps a row being typed, as every other action does.
+void TfrmExecucaoMunicipal::closeEvent(QCloseEvent *event)
+{
+    bool fecha = false;
+    executa([this, &fecha] { fecha = semLinhaPendente(); });
+    if (fecha)
+        TfrmModeloPage::closeEvent(event);
+    else
+        event->ignore();
 }
 
 // The row is stored with the look at its month in one transaction.
@@ -558,6 +561,9 @@ bool TfrmExecucaoMunicipal::linhaIntocada(const Dataset &ds) const
     for (const QString &coluna : digitaveis)
         if (!ds.fieldByName(coluna)->isNull())
             return false;
+    for (TDBEdit *edit : findChildren<TDBEdit *>())
+        if (edit->digitado() && edit->dataLink().dataSource()->dataset() == &ds)
+            return false;
     return true;
 }
 
@@ -590,19 +596,17 @@ void TfrmExecucaoMunicipal::depoisDeGravar(Dataset &ds)
     novaLinha();
 }
 
+// What every box shows is read before anything else, wherever the focus is; the total is
+// computed from the quantity and the unit price that are stored.
 void TfrmExecucaoMunicipal::gravaExecucaoFisica()
 {
     Dataset &ds = Tb_Execucao_Fisica_Municipio;
-    if (!ds.isEditing() || !Mensagem::confirma(msgConfirma))
+    if (!ds.isEditing() || !entregaTextos() || !Mensagem::confirma(msgConfirma))
         return;
-    ValorInvalido = false;
-    QWidget *foco = QApplication::focusWidget();
-    if (foco == DBEdit2 && DBEdit1Exit(DBEdit2))
-        DBEdit1->setFocus();
-    else if (foco == DBEdit1 && DBEdit1Exit(DBEdit1))
-        DBEdit2->setFocus();
-    if (ValorInvalido || recusa(verificaItem(itemDigitado())))
+    const ItemExecucao item = itemDigitado();
+    if (recusa(verificaItem(item)))
         return;
+    ds.fieldByName(QStringLiteral("VL_TOTAL"))->setValue(*valorTotal(item));
     preencheChave(ds);
     if (!armazena(ds))
         return;
@@ -618,28 +622,8 @@ void TfrmExecucaoMunicipal::gravaExecucaoFisica()
 void TfrmExecucaoMunicipal::gravaFonteComprovacao()
 {
     Dataset &ds = Tb_Fonte_comprovacao_Municipio;
-    if (!ds.isEditing() || !Mensagem::confirma(msgConfirma))
+    if (!ds.isEditing() || !entregaTextos() || !Mensagem::confirma(msgConfirma))
         return;
-    ValorInvalido = false;
-    QWidget *foco = QApplication::focusWidget();
-    if (foco == DBEdit6) {
-        if (DBEdit1Exit(DBEdit6))
-            DBEdit7->setFocus();
-    } else if (foco == DBEdit7) {
-        if (!Valores::leData(DBEdit7->text()).data.isValid()) {
-            Mensagem::informa(QStringLiteral("Data Inválida"));
-            DBEdit7->setFocus();
-            return;
-        }
-        DBEdit7Exit();
-    }
-    if (ValorInvalido || recusa(verificaDocumento(documento(false))))
-        return;
-    if (QApplication::focusWidget() == DBEdit7) {
-        if (!DBEdit7Exit())
-            return;
-        DBEdit4->setFocus();
-    }
     const bool novo = ds.state() == Dataset::Insert;
     const std::optional<Documento> guardado
         = novo ? std::nullopt : std::optional<Documento>(documento(true));
@@ -761,7 +745,8 @@ void TfrmExecucaoMunicipal::ToolButton1Click()
         CBMes->setFocus();
         return;
     }
-    if (BbtGravar->isEnabled() && m_paginaAtual <= Movimentacao && !GravaMovimentacao())
+    if (BbtGravar->isEnabled() && m_paginaAtual <= Movimentacao
+        && (gastosExcedemTotal() || !GravaMovimentacao()))
         return;
     Database &db = DMPrincipal->IBDatabaseGeral;
     const std::optional<QString> estado = situacao(db, chave());

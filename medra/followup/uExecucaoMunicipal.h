@@ -16,7 +16,6 @@ public:
 
     bool SaldoInicialPendente = false;
     double SaldoCalculado = 0;
-    bool ValorInvalido = false;
 
     void NovaIdentificacao();
     bool GravaMovimentacao();
@@ -33,6 +32,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool FormKeyDown(QKeyEvent *event) override;
     void pgEdicaoChange(int pagina) override;
     Movimento::TotaisExecucao totaisDaExecucao() override;
@@ -66,9 +66,8 @@ private:
     bool semLinhaPendente();
     void depoisDeGravar(Dataset &ds);
     void estadoDosItens(Dataset &ds);
-    bool DBEdit1Exit(TDBEdit *edit);
-    bool DBEdit7Exit();
-    bool DBEdit4Exit();
+    void mostraTotal(const Field *mudou);
+    bool recusaFavorecidoZerado();
     void DBTipoDocumentoChange();
 
     bool m_semPactuacao = false;

@@ -83,7 +83,7 @@ TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
     connect(&m_link, &FieldDataLink::reload, this, &TDBEdit::load);
     connect(&m_link, &FieldDataLink::editingChanged, this,
             [this](bool editing) { setReadOnly(!editing); });
-    connect(this, &QLineEdit::textEdited, this, &TDBEdit::store);
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::textTyped);
     setReadOnly(true);
     aceitaSoCodigoPagina(this);
 }
@@ -91,7 +91,7 @@ TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 void TDBEdit::load()
 {
     const Field *f = field();
-    m_pending = false;
+    m_digitado = false;
     if (f && f->type() == FieldType::String && f->size() > 0)
         setMaxLength(f->size());
     // Dates are typed into the mask: the slashes are there already.
@@ -104,27 +104,74 @@ void TDBEdit::load()
     updateGeometry();
 }
 
-void TDBEdit::store(const QString &text)
+std::optional<QVariant> TDBEdit::leTexto(QString *erro) const
+{
+    const Field *f = field();
+    const QString texto = text().trimmed();
+    switch (f->type()) {
+    case FieldType::String:
+        return text().isEmpty() ? QVariant() : QVariant(text());
+    case FieldType::Float: {
+        if (texto.isEmpty())
+            return QVariant();
+        const std::optional<double> valor = Valores::leValor(texto, f->decimals(), erro);
+        return valor ? std::optional<QVariant>(*valor) : std::nullopt;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const Valores::DataDigitada data = Valores::leData(texto);
+        if (data.vazia)
+            return QVariant();
+        if (data.data.isValid())
+            return QVariant(data.data.startOfDay());
+        *erro = QStringLiteral("Data inválida.");
+        return std::nullopt;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        break;
+    }
+    if (texto.isEmpty())
+        return QVariant();
+    // Digits, grouped by thousands as the box shows them or not at all: "1.5" or "2,5" is
+    // no number of units, and never read as 15 or 25.
+    static const QRegularExpression digitos(QStringLiteral("^([0-9]{1,3}(\\.[0-9]{3})+|[0-9]+)$"));
+    bool ok = false;
+    const int numero
+        = digitos.match(texto).hasMatch() ? QString(texto).remove(QLatin1Char('.')).toInt(&ok) : 0;
+    const int maior = f->type() == FieldType::SmallInt ? 32767 : 2147483647;
+    if (ok && numero <= maior)
+        return QVariant(numero);
+    *erro = QStringLiteral("Número inválido: digite só algarismos.");
+    return std::nullopt;
+}
+
+void TDBEdit::textTyped()
 {
     Field *f = field();
     if (!f || !m_link.isEditing())
         return;
-    m_link.write([&] { m_pending = !f->setText(text); });
+    m_digitado = true;
+    // Text that does not read yet leaves the field empty, never holding a prefix of it.
+    QString erro;
+    const std::optional<QVariant> valor = leTexto(&erro);
+    m_link.write([&] { f->setValue(valor.value_or(QVariant())); });
 }
 
 bool TDBEdit::commitText()
 {
-    if (!m_pending)
+    Field *f = field();
+    if (!m_digitado || !f || !m_link.isEditing())
         return true;
-    const Field *f = field();
-    QString erro = QStringLiteral("Valor inválido.");
-    if (f->type() == FieldType::Date || f->type() == FieldType::DateTime)
-        erro = QStringLiteral("Data inválida.");
-    else if (f->type() == FieldType::Float)
-        Valores::leValor(text(), f->decimals(), &erro);
-    Mensagem::erro(erro);
-    setFocus();
-    return false;
+    QString erro;
+    const std::optional<QVariant> valor = leTexto(&erro);
+    if (!valor) {
+        Mensagem::erro(erro);
+        setFocus();
+        return false;
+    }
+    m_link.write([&] { f->setValue(*valor); });
+    return true;
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent *event)
@@ -134,15 +181,8 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
         && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma)) {
         if (!isReadOnly()) {
             insert(QStringLiteral(","));
-            store(text());
+            textTyped();
         }
-        return;
-    }
-    const QString typed = event->text();
-    if (f && !isReadOnly() && typed.size() == 1 && typed[0].unicode() >= 32
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && !f->isValidChar(typed[0])) {
-        QApplication::beep();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
+
 class DataSource;
 class Field;
 class QButtonGroup;
@@ -65,15 +67,20 @@ protected:
     FieldDataLink m_link;
 };
 
-// A one-line edit of a field; letters are refused in numeric fields, and in every field a
-// character the code page of the stored data cannot hold, typed or pasted. Typed text that
-// cannot be read is reported as "Data inválida." for a date and "Valor inválido." for a number.
+// A one-line edit of a field. What it shows is what is stored: typed text reaches the field
+// while it reads whole (an amount by the strict reader, a number as digits only, a date as
+// dd/mm/aaaa), and commitText reads it again before a save, so that a prefix of the typing is
+// never what is kept. Text that cannot be read is reported as "Data inválida." for a date,
+// "Valor inválido." for an amount and "Número inválido: digite só algarismos." for a number;
+// characters the code page of the stored data cannot hold are refused as typed or pasted.
 class TDBEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 
 public:
     explicit TDBEdit(QWidget *parent = nullptr);
     bool commitText() override;
+    // Text typed since the field was last shown.
+    bool digitado() const { return m_digitado; }
     QSize sizeHint() const override;
 
 protected:
@@ -81,9 +88,12 @@ protected:
 
 private:
     void load();
-    void store(const QString &text);
+    void textTyped();
+    // The shown text as the field's value (null for empty text); none when it cannot be
+    // read, with the message for the user in *erro.
+    std::optional<QVariant> leTexto(QString *erro) const;
 
-    bool m_pending = false; // typed text the field could not read yet
+    bool m_digitado = false;
 };
 
 // A combo box whose text is the field's value; editable or pick-only. Typed text holds only

@@ -1,5 +1,7 @@
 #include "Mensagem.h"
 
+#include "data/DbErrorText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -61,6 +63,17 @@ void erro(const QString &text)
 void falha(const QString &text)
 {
     show(Falha, QStringLiteral("MEDRA"), text);
+}
+
+void executa(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const DbError &e) {
+        falha(dbErrorText(e));
+    } catch (const std::exception &e) {
+        falha(QString::fromStdString(e.what()));
+    }
 }
 
 void setHandler(Handler h)

@@ -18,6 +18,9 @@ bool confirma(const QString &text);
 void erro(const QString &text);
 // The general error report: an error no handler caught, with its own message.
 void falha(const QString &text);
+// Runs a window's handler: an error it lets through is shown with falha, a database error in
+// the program's own words, and the window goes on.
+void executa(const std::function<void()> &handler);
 
 // Replaces the boxes (tests); the handler returns the button pressed. Empty restores them.
 using Handler

@@ -7,6 +7,7 @@
 #include "Mensagem.h"
 #include "data/DbErrorText.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -200,16 +201,9 @@ void TfrmModeloEdicao::adicionaCampo(const QString &label, QWidget *control, QWi
     form->addRow(text, control);
 }
 
-// An error that a handler lets through is shown with its own message, and the window goes on.
 void TfrmModeloEdicao::executa(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const DbError &e) {
-        Mensagem::falha(dbErrorText(e));
-    } catch (const std::exception &e) {
-        Mensagem::falha(QString::fromStdString(e.what()));
-    }
+    Mensagem::executa(handler);
 }
 
 QWidget *TfrmModeloEdicao::formAtivo()
@@ -372,6 +366,7 @@ void TfrmModeloEdicao::BbtInserirClick()
     EscondeComponentes(true);
     dbgEdicao->setEnabled(false);
     dataset()->insert();
+    focaPrimeiraCaixa();
 }
 
 void TfrmModeloEdicao::BbtEditarClick()
@@ -381,6 +376,22 @@ void TfrmModeloEdicao::BbtEditarClick()
     HabilitaEdicao(false);
     EscondeComponentes(true);
     dataset()->edit();
+    focaPrimeiraCaixa();
+}
+
+// What the user types after Novo or Alterar goes into the first box, in tab order.
+void TfrmModeloEdicao::focaPrimeiraCaixa()
+{
+    for (QWidget *w = pnlEdicao->nextInFocusChain(); w != pnlEdicao; w = w->nextInFocusChain()) {
+        const auto *edit = qobject_cast<QLineEdit *>(w);
+        const bool caixa = (edit && !edit->isReadOnly()) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QAbstractButton *>(w) || dynamic_cast<DataAware *>(w);
+        if (caixa && pnlEdicao->isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TfrmModeloEdicao::BbtGravarClick()

@@ -103,6 +103,7 @@ private:
     void igualaBotoes();
     void criaAreaEdicao();
     void mostraCamposOcultos(bool visible);
+    void focaPrimeiraCaixa();
     bool grava();
     void liga(QToolButton *button, void (TfrmModeloEdicao::*handler)());
 

@@ -257,8 +257,8 @@ void TfrmPrincipal::FormCreate()
     connectWindow<TFormGraficoFonteComprovacao>(QStringLiteral("Graficos1"));
     connectWindow<TFormGraficoAplicacaoRecursos>(QStringLiteral("GraficosAplicaodeRecursos1"));
     connectEntry(QStringLiteral("Parmetros1"), &TfrmPrincipal::Parmetros1Click);
-    connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::Importardados1Click);
-    connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::Importadados1Click);
+    connectEntry(QStringLiteral("Importardados1"), &TfrmPrincipal::abreExportacao);
+    connectEntry(QStringLiteral("Importadados1"), &TfrmPrincipal::abreImportacao);
     connectEntry(QStringLiteral("Municipal1"), &TfrmPrincipal::Municipal1Click);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
@@ -371,12 +371,12 @@ void TfrmPrincipal::PrimeiroInicio()
     abreParametros(janela);
 }
 
-void TfrmPrincipal::Importardados1Click()
+void TfrmPrincipal::abreExportacao()
 {
     abreJanela(new TFrmExportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
 }
 
-void TfrmPrincipal::Importadados1Click()
+void TfrmPrincipal::abreImportacao()
 {
     abreJanela(new TFrmImportaDados(DMPrincipal->IBDatabaseGeral, m_diretorioExportacao, this));
 }

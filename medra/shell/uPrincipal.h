@@ -42,8 +42,9 @@ private:
     void ElencosPactuados1Click();
     void Parmetros1Click();
     void abreParametros(TfrmParametros *janela);
-    void Importardados1Click();
-    void Importadados1Click();
+    // The entries keep their object names ("Importardados1" is the export's).
+    void abreExportacao();
+    void abreImportacao();
     void connectEntry(const QString &name, void (TfrmPrincipal::*handler)());
     template<class Window> void connectWindow(const QString &name);
     // Entries whose window only opens once the parameter row exists.

@@ -1,3 +1,4 @@
+#include "Captura.h"
 #include "Fixture.h"
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -28,20 +28,6 @@ QStringList itens(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         names << list->item(i)->text();
     return names;
-}
-
-// With MEDRA_CAPTURAS set to a directory, the window as it looks is saved there; on a real
-// display (xvfb-run with QT_QPA_PLATFORM=xcb) the whole screen too.
-void captura(QWidget *widget, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("MEDRA_CAPTURAS");
-    if (dir.isEmpty())
-        return;
-    widget->grab().save(QDir(dir).filePath(name + ".png"));
-    if (QGuiApplication::platformName() != "offscreen") {
-        QTest::qWait(300);
-        widget->screen()->grabWindow(0).save(QDir(dir).filePath(name + "-tela.png"));
-    }
 }
 
 void marca(QListWidget *list, const QString &name)
@@ -109,6 +95,34 @@ private Q_SLOTS:
         QCOMPARE(window.CheckMes->count(), 0);
         QVERIFY(!window.CheckMes->isEnabled());
         QVERIFY(!window.BbtGera->isEnabled());
+    }
+
+    // A month row held by another workstation: the window tells it in the program's words,
+    // with the engine's text only as the detail, and marks nothing.
+    void anEngineErrorIsToldAsEveryWindowTellsIt()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", saoPaulo);
+        insere(db, "TB_MOVIMENTO_MUNICIPIO", mes(saoPaulo, "4", "2"));
+        Database outra;
+        outra.attach(tdb.settings());
+        Transaction segura(outra);
+        outra.execute("update TB_MOVIMENTO_MUNICIPIO set VL_ALOC_FEDERAL = 1");
+        QTemporaryDir dir;
+        MessageRecorder messages;
+        TFrmExportaDados window(db, dir.filePath("export"));
+        window.show();
+        marca(window.CheckMes, "Abril");
+        QTest::keyClick(&window, Qt::Key_F7);
+        QCOMPARE(messages.messages().size(), 1);
+        const QString texto = messages.texts().first();
+        QCOMPARE(messages.messages().first().kind, Mensagem::Falha);
+        QVERIFY2(texto.contains("\n\nDetalhe: ") && !texto.startsWith("deadlock")
+                     && !texto.startsWith("lock"),
+                 qPrintable(texto));
+        QCOMPARE(linhas(db, "TB_MOVIMENTO_MUNICIPIO", "1", "SITUACAO"), QStringList {"2"});
     }
 
     // One month holds a text the files cannot hold: no file, no month marked, every checked

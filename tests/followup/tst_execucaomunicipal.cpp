@@ -1,7 +1,9 @@
+#include "Captura.h"
 #include "FollowupFixture.h"
 
 #include "followup/uExecucaoMunicipal.h"
 #include "framework/CurrencyEdit.h"
+#include "framework/DBControls.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -94,6 +96,136 @@ private:
         digita(w->DBEdit6, valorDoc);
         digita(w->DBEdit7, "15/01/2003");
         w->DBEdit5->setFocus();
+    }
+
+    // The rows of the tests of every way a row may leave its page: a box and what it holds.
+    void casosDasCaixas()
+    {
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("recusa"); // the box's message on a save; empty: stored
+        QTest::addColumn<QVariant>("guardado"); // the column stored by a save
+
+        struct Caso {
+            const char *nome;
+            const char *caixa;
+            QString digitado;
+            QString recusa;
+            QVariant guardado;
+        };
+        const QString numero = QStringLiteral("Número inválido: digite só algarismos.");
+        const QString valorInvalido = QStringLiteral("Valor inválido.");
+        const QList<Caso> casos {
+            {"quantity", "DBEdit2", "4", {}, 4},
+            {"quantity with a full stop", "DBEdit2", "1.5", numero, {}},
+            {"quantity with a comma", "DBEdit2", "2,5", numero, {}},
+            {"quantity empty", "DBEdit2", "", "informe a Quantidade", {}},
+            {"unit price", "DBEdit1", "2,5", {}, 2.5},
+            {"unit price with a full stop", "DBEdit1", "1.5", valorInvalido, {}},
+            {"unit price with an exponent", "DBEdit1", "1e3", valorInvalido, {}},
+            {"unit price empty", "DBEdit1", "", "informe o Valor Unitário", {}},
+            {"document value", "DBEdit6", "12,34", {}, 12.34},
+            {"document value with a full stop", "DBEdit6", "12.34", valorInvalido, {}},
+            {"document value empty", "DBEdit6", "", "informe o Valor", {}},
+            {"document date", "DBEdit7", "15012003", {}, QDate(2003, 1, 15)},
+            {"document date impossible", "DBEdit7", "31022005", "Data inválida.", {}},
+            {"document date empty", "DBEdit7", "", {}, QVariant()},
+        };
+        for (const Caso &c : casos)
+            QTest::newRow(c.nome) << QString(c.caixa) << c.digitado << c.recusa << c.guardado;
+    }
+
+    // Starts the save (or another action) with the box under test typed last and the focus
+    // still in it, and checks the stored row, the message and that nothing typed is lost.
+    // The message boxes are real: on a real display they take the focus away and give it
+    // back only later, so nothing may depend on where the focus is.
+    void dispara(const QString &gatilho)
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QString, digitado);
+        QFETCH(QString, recusa);
+        QFETCH(QVariant, guardado);
+        caixasReais();
+        mesAberto();
+        const bool execucao = caixa == "DBEdit2" || caixa == "DBEdit1";
+        auto *box = w->findChild<TDBEdit *>(caixa);
+        auto preenche = [&](TDBEdit *edit, const QString &texto) {
+            if (edit != box)
+                digita(edit, texto);
+        };
+        novaLinha(execucao ? 2 : 3);
+        if (execucao) {
+            escolheMedicamento(m_minimo);
+            preenche(w->DBEdit2, "4");
+            preenche(w->DBEdit1, "2,5");
+        } else {
+            marca(w->DBTipoDocumento, "Nota Fiscal");
+            marca(w->DBTipoFavorecido, "Distribuidora");
+            preenche(w->DBEdit4, empresa);
+            preenche(w->DBEdit5, "NF-1");
+            preenche(w->DBEdit6, "12,34");
+            preenche(w->DBEdit7, "15012003");
+        }
+        digita(box, digitado);
+        QCOMPARE(QApplication::focusWidget(), box);
+        const QString nome = QString(gatilho + " " + QTest::currentDataTag())
+                                 .replace(QRegularExpression("\\W+"), "-");
+        if (gatilho == "F5")
+            captura(w.get(), nome);
+        m_messages->clear();
+        m_messages->answer({true});
+
+        const bool salva = gatilho == "F5" || gatilho == "button";
+        if (gatilho == "F5")
+            tecla(Qt::Key_F5);
+        else if (gatilho == "button")
+            QTest::mouseClick(w->BbtGravar, Qt::LeftButton);
+        else if (gatilho == "tab change")
+            pagina(1);
+        else if (gatilho == "Fecha Movimento")
+            QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        else
+            w->close();
+
+        const QString tabela
+            = execucao ? "TB_EXECUCAO_FISICA_MUNICIPIO" : "TB_FONTE_COMPROVACAO_MUNICIPIO";
+        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
+        if (salva && recusa.isEmpty()) {
+            QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
+            const QString coluna = caixa == "DBEdit2" ? "QT_MEDICAMENTO"
+                : caixa == "DBEdit1"                  ? "VL_UNITARIO"
+                : caixa == "DBEdit6"                  ? "VL_DOC"
+                                                      : "DT_DOC";
+            const QVariant lido = valor("select " + coluna + " from " + tabela);
+            if (guardado.isNull())
+                QVERIFY(lido.isNull());
+            else if (guardado.typeId() == QMetaType::QDate)
+                QCOMPARE(lido.toDate(), guardado.toDate());
+            else
+                QCOMPARE(lido.toDouble(), guardado.toDouble());
+            if (execucao)
+                QCOMPARE(valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(),
+                         10.0);
+            return;
+        }
+        QCOMPARE(valor("select count(*) from " + tabela).toInt(), 0);
+        QVERIFY(!m_messages->texts().isEmpty());
+        const QString esperada = salva ? recusa
+            : gatilho == "tab change"
+            ? QStringLiteral("Mudança não permitida ... Atualização pendente !!")
+            : QStringLiteral("Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes.");
+        QCOMPARE(m_messages->texts().last(), esperada);
+        // Nothing typed is lost: the row, the text and the window stay.
+        QVERIFY(w->isVisible());
+        QVERIFY((execucao ? w->Tb_Execucao_Fisica_Municipio : w->Tb_Fonte_comprovacao_Municipio)
+                    .isEditing());
+        if (caixa != "DBEdit7")
+            QCOMPARE(box->text(), digitado);
+        if (salva) {
+            // The window's focus: offscreen no window is made active again after a box.
+            QTRY_COMPARE(w->focusWidget(), box);
+            captura(w.get(), nome + "-recusa");
+        }
     }
 
 private Q_SLOTS:
@@ -495,9 +627,18 @@ private Q_SLOTS:
                  10.0);
     }
 
-    // A month that ended below zero hands its real balance on, without a warning.
+    // A month that ended below zero hands its real balance on, without a warning; the next
+    // month is saved with nothing in it too, since nothing spent exceeds nothing.
+    void negativeBalanceIsCarried_data()
+    {
+        QTest::addColumn<QString>("federal");
+        QTest::newRow("with income") << "10";
+        QTest::newRow("nothing in it") << "";
+    }
+
     void negativeBalanceIsCarried()
     {
+        QFETCH(QString, federal);
         saldoInicial();
         mes(1, "2");
         db().execute("update TB_MOVIMENTO_MUNICIPIO set VL_REC_GASTOS = 1005");
@@ -507,9 +648,11 @@ private Q_SLOTS:
         pagina(1);
         QCOMPARE(w->EdtSaldoAnterior->text(), QString("-5,00"));
         QVERIFY(m_messages->texts().isEmpty());
-        digita(w->EdtRecAlocFederal, "10");
+        if (!federal.isEmpty())
+            digita(w->EdtRecAlocFederal, federal);
         m_messages->answer({true});
         tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
         QCOMPARE(valor("select VL_SALDO_ANTERIOR from TB_MOVIMENTO_MUNICIPIO where "
                        "NU_MES_COMPET = '2'")
                      .toDouble(),
@@ -549,8 +692,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("linhas");
         QTest::newRow("full stop") << "0.5"
                                    << "Valor inválido." << 0;
-        QTest::newRow("exponent refused as typed") << "1e308"
-                                                   << "" << 1;
+        QTest::newRow("exponent") << "1e308"
+                                  << "Valor inválido." << 0;
         QTest::newRow("keypad decimal") << "KP"
                                         << "" << 1;
         QTest::newRow("over the maximum")
@@ -580,12 +723,8 @@ private Q_SLOTS:
         if (!message.isEmpty())
             QCOMPARE(m_messages->texts().last(), message);
         QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), linhas);
-        if (linhas == 1) {
-            // "1e308" loses its letter while typed: 1308 × 10; the keypad gives 0,5 × 10.
-            const double total
-                = valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble();
-            QCOMPARE(total, unitario == "KP" ? 5.0 : 13080.0);
-        }
+        if (linhas == 1) // the keypad gives 0,5 × 10
+            QCOMPARE(valor("select VL_TOTAL from TB_EXECUCAO_FISICA_MUNICIPIO").toDouble(), 5.0);
     }
 
     void missingMedicineIsNamed()
@@ -671,6 +810,36 @@ private Q_SLOTS:
         QCOMPARE(m_messages->texts().last(), QString("Movimento já está fechado/exportado"));
         QCOMPARE(valor("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 0);
         QVERIFY(w->Tb_Execucao_Fisica_Municipio.isEditing());
+    }
+
+    // Every way a row may leave its page, over every box.
+    void f5ReadsWhatTheBoxesShow_data() { casosDasCaixas(); }
+    void f5ReadsWhatTheBoxesShow() { dispara("F5"); }
+    void confirmButtonReadsWhatTheBoxesShow_data() { casosDasCaixas(); }
+    void confirmButtonReadsWhatTheBoxesShow() { dispara("button"); }
+    void tabChangeKeepsTheRow_data() { casosDasCaixas(); }
+    void tabChangeKeepsTheRow() { dispara("tab change"); }
+    void fechaMovimentoKeepsTheRow_data() { casosDasCaixas(); }
+    void fechaMovimentoKeepsTheRow() { dispara("Fecha Movimento"); }
+    void closingTheWindowKeepsTheRow_data() { casosDasCaixas(); }
+    void closingTheWindowKeepsTheRow() { dispara("close"); }
+
+    // A stored row without its total (an older program, or by hand) keeps the month open.
+    void closingRefusesARowWithoutTotal()
+    {
+        mesAberto(10);
+        linhaExecucao(1, m_minimo, 10);
+        linhaExecucao(1, m_outro, 0);
+        db().execute("update TB_EXECUCAO_FISICA_MUNICIPIO set QT_MEDICAMENTO = 4, "
+                     "VL_UNITARIO = 2.5, VL_TOTAL = null where CO_SEQ_MEDICAMENTO = :M",
+                     {{"M", m_outro}});
+        linhaComprovacao(1, "N", "NF-1", 10);
+        m_messages->answer({true});
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        QCOMPARE(m_messages->texts(),
+                 QStringList {"Há medicamento sem Valor Total na Execução Física: altere-o (F3) "
+                              "e confirme-o (F5) antes de fechar o mês."});
+        QCOMPARE(valor("select SITUACAO from TB_MOVIMENTO_MUNICIPIO").toString(), QString("1"));
     }
 
     // The document date is typed into its mask, without slashes.

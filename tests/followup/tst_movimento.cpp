@@ -400,6 +400,29 @@ private Q_SLOTS:
         QCOMPARE(v.saldoAtual(), 9.01); // the total as shown, 12,01, less the spending
         QCOMPARE(v.saldoSeguinte(), 7.005);
     }
+
+    void spendingAboveTheTotal_data()
+    {
+        QTest::addColumn<double>("saldoAnterior");
+        QTest::addColumn<double>("gastos");
+        QTest::addColumn<bool>("excede");
+        QTest::newRow("nothing spent after a negative balance") << -5.0 << 0.0 << false;
+        QTest::newRow("spent after a negative balance") << -5.0 << 0.01 << true;
+        QTest::newRow("all of it") << 10.0 << 10.0 << false;
+        QTest::newRow("a cent more") << 10.0 << 10.01 << true;
+        QTest::newRow("a part of a cent more") << 10.0 << 10.004 << false;
+    }
+
+    void spendingAboveTheTotal()
+    {
+        QFETCH(double, saldoAnterior);
+        QFETCH(double, gastos);
+        QFETCH(bool, excede);
+        ValoresMovimento v;
+        v.saldoAnterior = saldoAnterior;
+        v.gastos = gastos;
+        QCOMPARE(gastosExcedemTotal(v), excede);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMovimento)

@@ -433,6 +433,15 @@ private Q_SLOTS:
         QTest::newRow("date") << "DT_FECHAMENTO"
                               << "31/02/2003"
                               << "Data inválida.";
+        QTest::newRow("amount with a letter") << "VL_ALOC_FEDERAL"
+                                              << "1e3"
+                                              << "Valor inválido.";
+        QTest::newRow("number with a full stop") << "CO_CIDADE"
+                                                 << "1.5"
+                                                 << "Número inválido: digite só algarismos.";
+        QTest::newRow("number with a comma") << "CO_CIDADE"
+                                             << "2,5"
+                                             << "Número inválido: digite só algarismos.";
     }
 
     void unreadableTextToldByFieldType()
@@ -441,9 +450,11 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         Dataset movimento(DMPrincipal->IBDatabaseGeral);
-        movimento.setSql({"select VL_ALOC_FEDERAL, DT_FECHAMENTO from TB_MOVIMENTO_MUNICIPIO"});
+        movimento.setSql(
+            {"select VL_ALOC_FEDERAL, DT_FECHAMENTO, CO_CIDADE from TB_MOVIMENTO_MUNICIPIO"});
         movimento.addField("VL_ALOC_FEDERAL", FieldType::Float);
         movimento.addField("DT_FECHAMENTO", FieldType::Date);
+        movimento.addField("CO_CIDADE", FieldType::Integer);
         abre(movimento, {field});
         tecla(Qt::Key_F2);
         TDBEdit *edit = m_window->edits.first();
@@ -464,7 +475,7 @@ private Q_SLOTS:
              {"NU_ANO_COMPET", "VL_REPASSE_FEDERAL_MESTRE", "VL_REPASSE_ESTADUAL_MESTRE"});
         tecla(Qt::Key_F2);
         QTest::keyClicks(m_window->edits[0], "2003");
-        QTest::keyClicks(m_window->edits[1], "1,5x0"); // the letter is refused
+        QTest::keyClicks(m_window->edits[1], "1,50");
         m_messages->answer({true});
         tecla(Qt::Key_F5);
         QCOMPARE(selectOne("select VL_REPASSE_FEDERAL_MESTRE from TB_REPASSE_MESTRE").toDouble(),

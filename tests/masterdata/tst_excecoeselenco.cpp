@@ -6,6 +6,7 @@
 #include "masterdata/uElencoMinimo.h"
 #include "masterdata/uExcessaoEstadual.h"
 #include "masterdata/uExcessaoMunicipal.h"
+#include "masterdata/uRepasseMestre.h"
 
 #include <QRadioButton>
 #include <QToolButton>
@@ -93,6 +94,27 @@ private Q_SLOTS:
         QCOMPARE(grid->data(grid->index(0, 2)).toString(), QString("Aracaju"));
         tecla(Qt::Key_F6);
         QCOMPARE(w->DBBoxMunicipio->currentText(), QString("Aracaju"));
+    }
+
+    // After Novo the typing goes into the first box at once, not lost until Tab.
+    void novoTypesIntoTheFirstBox_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::newRow("Repasse Padrão") << "repasse";
+        QTest::newRow("state exception") << "estadual";
+        QTest::newRow("municipal exception") << "municipal";
+    }
+
+    void novoTypesIntoTheFirstBox()
+    {
+        QFETCH(QString, janela);
+        QComboBox *ano = janela == "repasse" ? abre<TfrmRepasseMestre>()->DBBoxAno
+            : janela == "estadual"           ? abre<TfrmExcessaoEstadual>()->DBBoxAno
+                                             : abre<TfrmExcessaoMunicipal>()->DBBoxAno;
+        tecla(Qt::Key_F2);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), "2003");
+        QCOMPARE(ano->currentText(), QString("2003"));
     }
 
     // A municipality is required; the record stays in editing with the message.

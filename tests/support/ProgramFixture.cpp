@@ -11,6 +11,12 @@ void ProgramFixture::setUp()
     m_messages = std::make_unique<MessageRecorder>();
 }
 
+void ProgramFixture::caixasReais()
+{
+    m_messages.reset();
+    m_messages = std::make_unique<MessageRecorder>(MessageRecorder::Reais);
+}
+
 void ProgramFixture::tearDown()
 {
     FormAtivo = nullptr;

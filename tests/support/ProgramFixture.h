@@ -15,6 +15,8 @@ class ProgramFixture {
 public:
     void setUp();
     void tearDown();
+    // From here on the message boxes are shown and answered as a user does (MessageRecorder).
+    void caixasReais();
 
     Database &db();
     // The first column of the first row, or null.
