@@ -1,6 +1,7 @@
 #!/bin/sh
 # The installer of the installation medium: installs the MEDRA package found beside this
-# directory, then offers the database server (serversetup asks before installing it).
+# directory, then offers the database server (serversetup asks before installing it). The
+# medium's own serversetup runs, so that the server comes from the medium's firebird/ folder.
 set -e
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
@@ -11,4 +12,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 package=$(ls medra_*.deb | tail -n 1)
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$PWD/$package"
-exec /usr/bin/serversetup /install
+exec "$PWD/serversetup" /install

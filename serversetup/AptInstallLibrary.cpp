@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -32,6 +35,41 @@ QStringList readLog(const QString &path, bool *ok)
 
 } // namespace
 
+// apt runs in the C locale, so that its status texts are these and no others.
+QString AptInstallLibrary::portugueseText(const QString &text)
+{
+    static const QList<std::pair<QRegularExpression, QString>> texts {
+        {QRegularExpression(QStringLiteral("^Installing (\\S+)")), QStringLiteral("Instalando %1")},
+        {QRegularExpression(QStringLiteral("^Preparing to configure (\\S+)")),
+         QStringLiteral("Preparando a configuração de %1")},
+        {QRegularExpression(QStringLiteral("^Preparing for removal of (\\S+)")),
+         QStringLiteral("Preparando a remoção de %1")},
+        {QRegularExpression(QStringLiteral("^Preparing (\\S+)")), QStringLiteral("Preparando %1")},
+        {QRegularExpression(QStringLiteral("^Unpacking (\\S+)")),
+         QStringLiteral("Desempacotando %1")},
+        {QRegularExpression(QStringLiteral("^Configuring (\\S+)")),
+         QStringLiteral("Configurando %1")},
+        {QRegularExpression(QStringLiteral("^Installed (\\S+)")), QStringLiteral("%1 instalado")},
+        {QRegularExpression(QStringLiteral("^Completely removing (\\S+)")),
+         QStringLiteral("Removendo %1 por completo")},
+        {QRegularExpression(QStringLiteral("^Completely removed (\\S+)")),
+         QStringLiteral("%1 removido por completo")},
+        {QRegularExpression(QStringLiteral("^Removing (\\S+)")), QStringLiteral("Removendo %1")},
+        {QRegularExpression(QStringLiteral("^Removed (\\S+)")), QStringLiteral("%1 removido")},
+        {QRegularExpression(QStringLiteral("^Running post-installation trigger (\\S+)")),
+         QStringLiteral("Executando o gatilho de %1")},
+        {QRegularExpression(QStringLiteral("^Retrieving file (\\d+) of (\\d+)")),
+         QStringLiteral("Obtendo o arquivo %1 de %2")}};
+    for (const auto &[pattern, portuguese] : texts) {
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
+            continue;
+        return pattern.captureCount() == 2 ? portuguese.arg(match.captured(1), match.captured(2))
+                                           : portuguese.arg(match.captured(1));
+    }
+    return QStringLiteral("Executando o gerenciador de pacotes...");
+}
+
 AptInstallLibrary::StatusLine AptInstallLibrary::parseStatusLine(const QString &line)
 {
     StatusLine parsed;
@@ -51,7 +89,9 @@ AptInstallLibrary::StatusLine AptInstallLibrary::parseStatusLine(const QString &
         return parsed;
     parsed.kind = *kind;
     parsed.percent = qBound(0, int(percent), 100);
-    parsed.text = parts.mid(3).join(QLatin1Char(':')).trimmed();
+    const QString text = parts.mid(3).join(QLatin1Char(':')).trimmed();
+    // An error keeps apt's own words: they go to the message that explains the failure.
+    parsed.text = parsed.kind == StatusLine::Error ? text : portugueseText(text);
     return parsed;
 }
 
@@ -73,33 +113,41 @@ int AptInstallLibrary::install(Handle options, const QString &sourceDir, const Q
         return UnknownHandle;
     if (geteuid() != 0)
         return NotRoot;
-    QStringList arguments {QStringLiteral("install"), QStringLiteral("--no-install-recommends")};
-    const QFileInfoList debs
-        = QDir(sourceDir).entryInfoList({QStringLiteral("*.deb")}, QDir::Files, QDir::Name);
-    if (debs.isEmpty()) {
-        for (int option : m_optionSets.value(options))
-            arguments << optionPackages.value(option);
-    } else {
-        arguments << QStringLiteral("--no-download");
-        for (const QFileInfo &deb : debs)
-            arguments << deb.absoluteFilePath();
-    }
+    QStringList packages;
+    for (int option : m_optionSets.value(options))
+        packages << optionPackages.value(option);
     report(status, 0, QStringLiteral("Verificando os pacotes instalados..."));
     const QSet<QString> before = installedPackages(status);
-    const int result = runApt(arguments, status, error);
+    QTemporaryDir mediumLists;
+    QStringList sources;
+    int result = Ok;
+    if (QFileInfo::exists(QDir(sourceDir).filePath(QStringLiteral("Packages")))) {
+        sources = mediumSources(sourceDir, mediumLists.path());
+        result = runApt(sources + QStringList {QStringLiteral("update")}, status, error);
+    }
+    if (result == Ok)
+        result = runApt(
+            sources
+                + QStringList {QStringLiteral("install"), QStringLiteral("--no-install-recommends")}
+                + packages,
+            status, error);
     const QSet<QString> added = installedPackages(status) - before;
+    if (result == Ok)
+        report(status, 100,
+               added.isEmpty() ? QStringLiteral("Nada a instalar: o servidor já estava instalado.")
+                               : QStringLiteral("Instalação concluída."));
     // A log of an earlier run keeps its packages: a second install that adds nothing must
     // not make them look like the machine's own.
     const QString logPath = logFileFor(destDir, logName);
     bool earlier = false;
     const QStringList logged = readLog(logPath, &earlier);
-    QStringList packages = (added + QSet<QString>(logged.cbegin(), logged.cend())).values();
-    packages.sort();
+    QStringList installed = (added + QSet<QString>(logged.cbegin(), logged.cend())).values();
+    installed.sort();
 
     QSaveFile log(logPath);
     const bool written = QDir().mkpath(destDir) && log.open(QIODevice::WriteOnly | QIODevice::Text)
         && log.write(QStringLiteral("# Pacotes instalados pelo serversetup\n%1")
-                         .arg(packages.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                         .arg(installed.join(QLatin1Char('\n')) + QLatin1Char('\n'))
                          .toUtf8())
             > 0
         && log.commit();
@@ -108,6 +156,33 @@ int AptInstallLibrary::install(Handle options, const QString &sourceDir, const Q
         return result != Ok ? result : LogUnwritable;
     }
     return result;
+}
+
+// The medium's folder as apt's only package source, with its lists kept apart from the
+// machine's: nothing is downloaded, and what the machine already has is not installed again.
+// The folder's index lists each package's checksum, which apt verifies; the packages were
+// checked against Debian's signatures when the medium was made.
+QStringList AptInstallLibrary::mediumSources(const QString &sourceDir, const QString &workDir)
+{
+    const QDir work(workDir);
+    work.mkpath(QStringLiteral("lists/partial"));
+    work.mkpath(QStringLiteral("parts"));
+    QFile list(work.filePath(QStringLiteral("medium.list")));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Text))
+        list.write(QStringLiteral("deb [trusted=yes] %1 ./\n")
+                       .arg(QUrl::fromLocalFile(QDir(sourceDir).absolutePath())
+                                .toString(QUrl::FullyEncoded))
+                       .toUtf8());
+    return {QStringLiteral("-o"),
+            QStringLiteral("Dir::Etc::SourceList=") + list.fileName(),
+            QStringLiteral("-o"),
+            QStringLiteral("Dir::Etc::SourceParts=") + work.filePath(QStringLiteral("parts")),
+            QStringLiteral("-o"),
+            QStringLiteral("Dir::State::Lists=") + work.filePath(QStringLiteral("lists")),
+            QStringLiteral("-o"),
+            QStringLiteral("Dir::Cache::pkgcache="),
+            QStringLiteral("-o"),
+            QStringLiteral("Dir::Cache::srcpkgcache=")};
 }
 
 int AptInstallLibrary::uninstall(const QString &logPath, const Callback &status,
@@ -138,7 +213,14 @@ int AptInstallLibrary::uninstall(const QString &logPath, const Callback &status,
         if (result != Ok)
             return result;
     }
+    report(status, 100,
+           toRemove.isEmpty() ? QStringLiteral("Nada a remover: o servidor não estava instalado.")
+                              : QStringLiteral("Desinstalação concluída."));
+    // The log's folder and the one above it are the program's own: gone when empty.
     QFile::remove(logPath);
+    const QString folder = QFileInfo(logPath).absolutePath();
+    if (QDir().rmdir(folder))
+        QDir().rmdir(QFileInfo(folder).absolutePath());
     return Ok;
 }
 
@@ -196,6 +278,8 @@ int AptInstallLibrary::runApt(const QStringList &arguments, const Callback &stat
     QProcess apt;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.remove(QStringLiteral("LANGUAGE"));
     apt.setProcessEnvironment(environment);
     apt.start(QStringLiteral("apt-get"),
               QStringList {QStringLiteral("-y"), QStringLiteral("-q"), QStringLiteral("-o"),
@@ -226,10 +310,8 @@ int AptInstallLibrary::runApt(const QStringList &arguments, const Callback &stat
             apt.terminate();
     }
     const QString stderrText = QString::fromUtf8(apt.readAllStandardError()).trimmed();
-    if (apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0) {
-        report(status, 100, last.text);
+    if (apt.exitStatus() == QProcess::NormalExit && apt.exitCode() == 0)
         return Ok;
-    }
     if (stopped && !packagesChanging)
         return Stopped;
     errors << stderrText;
@@ -247,7 +329,7 @@ QByteArray AptInstallLibrary::output(const QString &program, const QStringList &
     query.setProcessEnvironment(environment);
     query.start(program, arguments);
     while (!query.waitForFinished(100) && query.state() != QProcess::NotRunning)
-        report(status, 0, QStringLiteral("Verificando os pacotes instalados..."));
+        report(status, m_progress, m_progressText);
     return query.readAllStandardOutput();
 }
 

@@ -6,9 +6,10 @@
 #include <QSet>
 
 // The install library over Debian's package manager. The server's packages come from the
-// .deb files of the source directory when it holds any (no download then), otherwise from
-// the configured package sources. The uninstall log lists the packages the install added;
-// the uninstall removes exactly those, and refuses when that would take other packages too.
+// source directory when it is a package folder with its index ("Packages", as on the
+// installation medium: no download then), otherwise from the configured package sources. The
+// uninstall log lists the packages the install added; the uninstall removes exactly those, and
+// refuses when that would take other packages too.
 class AptInstallLibrary : public InstallLibrary {
 public:
     enum Status {
@@ -31,6 +32,8 @@ public:
         QString text;
     };
     static StatusLine parseStatusLine(const QString &line);
+    // The user's words for one of apt's progress texts.
+    static QString portugueseText(const QString &text);
 
     int addOption(Handle *options, int option) override;
     int install(Handle options, const QString &sourceDir, const QString &destDir,
@@ -41,6 +44,7 @@ public:
 
 private:
     int report(const Callback &status, int value, const QString &text);
+    static QStringList mediumSources(const QString &sourceDir, const QString &workDir);
     int runApt(const QStringList &arguments, const Callback &status, const Callback &error);
     QByteArray output(const QString &program, const QStringList &arguments, const Callback &status);
     QSet<QString> installedPackages(const Callback &status);

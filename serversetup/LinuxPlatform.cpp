@@ -42,12 +42,25 @@ bool SettingsRegistry::writeInteger(const QString &key, const QString &name, int
     return settings.status() == QSettings::NoError;
 }
 
+// A file left with no key is removed, and its folder when that is empty too, so that an
+// uninstall leaves nothing behind.
 bool SettingsRegistry::deleteKey(const QString &key)
 {
-    QSettings settings(m_fileName, QSettings::IniFormat);
-    settings.remove(key);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    bool vazio = false;
+    {
+        QSettings settings(m_fileName, QSettings::IniFormat);
+        settings.remove(key);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+        vazio = settings.allKeys().isEmpty();
+    }
+    if (vazio && QFile::exists(m_fileName)) {
+        if (!QFile::remove(m_fileName))
+            return false;
+        QDir().rmdir(QFileInfo(m_fileName).absolutePath());
+    }
+    return true;
 }
 
 bool SettingsRegistry::deleteValue(const QString &key, const QString &name)
@@ -72,9 +85,32 @@ QList<ProcessList::Process> ProcProcessList::snapshot()
         const QString executable
             = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
         if (!executable.isEmpty())
-            processes.append({pid, executable});
+            processes.append({pid, parentOf(pid), executable});
     }
     return processes;
+}
+
+qint64 ProcProcessList::parentOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    // Files of /proc tell no size: read to the end rather than ask for it.
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("PPid:"))
+            return line.mid(5).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+qint64 ProcProcessList::recordedPid(const QString &pidFile)
+{
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    bool ok = false;
+    const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
 }
 
 // SIGTERM lets the guardian take its server down and the server close its databases.
@@ -95,8 +131,10 @@ bool MessageBoxes::ask(const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, title, text);
     QPushButton *sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    box.setDefaultButton(sim);
+    // Enter alone must not install or remove anything.
+    QPushButton *nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(nao);
+    box.setEscapeButton(nao);
     box.exec();
     return box.clickedButton() == sim;
 }
@@ -128,12 +166,16 @@ PlatformKind LinuxPlatform::platformKind()
                                                                     : PlatformKind::Processes;
 }
 
+// The sibling folder "firebird" of the program: on the installation medium it holds the
+// server's packages; beside an installed program it does not exist.
 Platform LinuxPlatform::platform()
 {
+    // The pid file is the one of the package's init script.
     const ServerPrograms firebird {QStringLiteral("firebird3.0"),
                                    QStringLiteral("firebird3.0"),
                                    QStringLiteral("/usr/sbin/fbguard"),
                                    QStringLiteral("/usr/sbin/firebird"),
+                                   QStringLiteral("/run/firebird3.0/firebird.pid"),
                                    QStringLiteral("/etc/init.d/firebird3.0"),
                                    {QStringLiteral("start")}};
     return Platform {m_library,

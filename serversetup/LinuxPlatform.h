@@ -25,7 +25,11 @@ public:
 class ProcProcessList : public ProcessList {
 public:
     QList<Process> snapshot() override;
+    qint64 recordedPid(const QString &pidFile) override;
     Termination terminate(qint64 pid) override;
+
+private:
+    static qint64 parentOf(qint64 pid);
 };
 
 class DetachedShell : public Shell {

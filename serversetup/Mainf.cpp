@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString productKey = QStringLiteral("SOFTWARE/NORBELL/MEDRA/1.00.000");
@@ -33,7 +35,11 @@ TForm1::TForm1(const Platform &platform, Mode mode, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint), m_platform(platform), m_mode(mode)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Instalando Firebird Server 3..."));
+    // The title is what the task bar shows of the borderless window.
+    setWindowTitle(mode == Mode::Uninstall ? QStringLiteral("Desinstalando Firebird Server 3...")
+                                           : QStringLiteral("Instalando Firebird Server 3..."));
+    m_titulo = mode == Mode::Uninstall ? QStringLiteral("Desinstalação do Firebird Server 3")
+                                       : QStringLiteral("Instalação do Firebird Server 3");
     setFixedSize(383, 93);
     criaComponentes();
     setHints(QStringLiteral("Instalando Firebird 3 Server..."));
@@ -44,12 +50,6 @@ TForm1::~TForm1()
 {
     if (m_options != 0)
         reportaStatus(m_platform.library.release(&m_options));
-}
-
-QString TForm1::applicationTitle(Mode mode)
-{
-    return mode == Mode::Uninstall ? QStringLiteral("Desinstalando Firebird Server 3...")
-                                   : QString();
 }
 
 void TForm1::criaComponentes()
@@ -95,11 +95,10 @@ bool TForm1::FormCreate()
 {
     m_kind = m_platform.platformKind();
     if (m_kind == PlatformKind::Unknown) {
-        m_platform.dialogs.show(QStringLiteral("Erro detectando Sistema Operacional"));
+        m_platform.dialogs.show(QStringLiteral("Erro detectando Sistema Operacional"), m_titulo);
         show();
         return true;
     }
-    m_titulo = QStringLiteral("Instalação do Firebird Server 3");
     m_pergunta = QStringLiteral("É extremamente recomendável instalar o Firebird Server 3 para o "
                                 "correto funcionamento do MEDRA.\n"
                                 "Deseja instalar o Firebird Server 3?");
@@ -113,7 +112,6 @@ bool TForm1::FormCreate()
                 paraServidor();
         }
         setHints(QStringLiteral("Desinstalando Firebird Server 3..."));
-        m_titulo = QStringLiteral("Desinstalação do Firebird Server 3");
         m_pergunta = QStringLiteral("Deseja desinstalar o Firebird Server 3?");
     }
     m_options = 0;
@@ -143,8 +141,7 @@ void TForm1::paraServidor()
         executaServico(QStringLiteral("stop"), m_platform.server.guardianService);
         executaServico(QStringLiteral("stop"), m_platform.server.serverService);
     } else {
-        terminaProcesso(m_platform.server.guardianExecutable);
-        terminaProcesso(m_platform.server.serverExecutable);
+        paraProcessos();
     }
 }
 
@@ -155,18 +152,35 @@ void TForm1::executaServico(const QString &verb, const QString &service)
     m_platform.pause(oneSecond);
 }
 
-void TForm1::terminaProcesso(const QString &executable)
+// Only the server that the package started: the process named in its pid file, and the
+// guardian above it. Any other copy of the same programs (another user's, another port's)
+// is left alone, even when it was started first.
+void TForm1::paraProcessos()
 {
-    if (executable.isEmpty())
+    const ServerPrograms &servidor = m_platform.server;
+    const qint64 registrado = m_platform.processes.recordedPid(servidor.pidFile);
+    if (registrado <= 0)
         return;
-    for (const ProcessList::Process &processo : m_platform.processes.snapshot()) {
-        if (processo.executable != executable)
-            continue;
-        if (m_platform.processes.terminate(processo.pid) == ProcessList::Failed)
-            m_platform.dialogs.show(QStringLiteral("Erro"));
-        m_platform.pause(oneSecond);
+    const QList<ProcessList::Process> processos = m_platform.processes.snapshot();
+    const auto procura = [&](qint64 pid, const QString &executavel) {
+        return std::find_if(processos.cbegin(), processos.cend(), [&](const auto &processo) {
+            return processo.pid == pid && processo.executable == executavel;
+        });
+    };
+    const auto servidorRodando = procura(registrado, servidor.serverExecutable);
+    if (servidorRodando == processos.cend())
         return;
-    }
+    const auto guardiao = procura(servidorRodando->parent, servidor.guardianExecutable);
+    if (guardiao != processos.cend())
+        terminaProcesso(guardiao->pid);
+    terminaProcesso(servidorRodando->pid);
+}
+
+void TForm1::terminaProcesso(qint64 pid)
+{
+    if (m_platform.processes.terminate(pid) == ProcessList::Failed)
+        m_platform.dialogs.show(QStringLiteral("Erro"), m_titulo);
+    m_platform.pause(oneSecond);
 }
 
 bool TForm1::pararPedido() const
@@ -248,5 +262,5 @@ void TForm1::apagaRegistro()
 void TForm1::reportaStatus(int status)
 {
     if (status != 0)
-        m_platform.dialogs.show(m_platform.library.statusText(m_options, status));
+        m_platform.dialogs.show(m_platform.library.statusText(m_options, status), m_titulo);
 }

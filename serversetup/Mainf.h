@@ -42,15 +42,14 @@ public:
     // Runs on the window's thread, started by the worker.
     void runLibrary();
 
-    static QString applicationTitle(Mode mode);
-
 private:
     void criaComponentes();
     void centraNaTela();
     void setHints(const QString &hint);
     void paraServidor();
     void executaServico(const QString &verb, const QString &service);
-    void terminaProcesso(const QString &executable);
+    void paraProcessos();
+    void terminaProcesso(qint64 pid);
     void iniciaTrabalho();
     void IBSilentThreadTerminate();
     void gravaIndicador();
@@ -66,6 +65,7 @@ private:
     Mode m_mode;
     PlatformKind m_kind = PlatformKind::Unknown;
     InstallLibrary::Handle m_options = 0;
+    // The question's title, also the title of the program's own message boxes.
     QString m_titulo;
     QString m_pergunta;
     int m_ultimoValor = 0;

@@ -53,10 +53,13 @@ class ProcessList {
 public:
     struct Process {
         qint64 pid;
+        qint64 parent;
         QString executable;
     };
     virtual ~ProcessList() = default;
     virtual QList<Process> snapshot() = 0;
+    // The process id a server wrote into its pid file; 0 when there is none.
+    virtual qint64 recordedPid(const QString &pidFile) = 0;
     enum Termination { Terminated, NotOpened, Failed };
     virtual Termination terminate(qint64 pid) = 0;
 };
@@ -72,21 +75,23 @@ public:
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // Yes and No buttons; true on Yes.
+    // Yes and No buttons, No the default; true on Yes.
     virtual bool ask(const QString &title, const QString &text) = 0;
-    virtual void show(const QString &text, const QString &caption = {}) = 0;
+    virtual void show(const QString &text, const QString &caption) = 0;
 };
 
 // How the machine runs its database server: as services of a service manager, or as plain
 // processes that the program stops and starts itself.
 enum class PlatformKind { Services, Processes, Unknown };
 
-// The installed server's service names, programs and start command.
+// The installed server's service names, programs, pid file and start command. The pid file
+// holds the server's id; its guardian is the server's parent.
 struct ServerPrograms {
     QString guardianService;
     QString serverService;
     QString guardianExecutable;
     QString serverExecutable;
+    QString pidFile;
     QString guardianStart;
     QStringList guardianStartArguments;
 };

@@ -13,8 +13,6 @@ int main(int argc, char *argv[])
         = command == QLatin1String("/install") ? TForm1::Mode::Install : TForm1::Mode::Uninstall;
 
     QApplication app(argc, argv);
-    if (mode == TForm1::Mode::Uninstall)
-        QApplication::setApplicationDisplayName(TForm1::applicationTitle(mode));
     LinuxPlatform machine;
     TForm1 form(machine.platform(), mode);
     if (!form.FormCreate())

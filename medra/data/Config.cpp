@@ -1,5 +1,7 @@
 #include "Config.h"
 
+#include "ArquivoComum.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,15 +17,18 @@ QString Config::filePath()
 
 namespace {
 
+// A settings file is a few lines; anything much larger is not one.
+constexpr qint64 largestSettingsFile = 64 * 1024;
+
 // Why the settings file cannot be read, or an empty text when it can.
 QString unreadable(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
         return QStringLiteral("no lugar do arquivo há uma pasta");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("o arquivo não pode ser lido (%1)").arg(file.errorString());
+    QFile file;
+    if (const QString wrong = abreArquivoComum(file, path, largestSettingsFile); !wrong.isEmpty())
+        return wrong;
     const QByteArray content = file.readAll();
     if (content.contains('\0'))
         return QStringLiteral("o arquivo não é texto (tem bytes nulos; foi gravado em UTF-16?)");
@@ -46,7 +51,8 @@ Config Config::load()
 {
     const QString path = filePath();
     const QString home = QDir::homePath() + QLatin1String("/medra");
-    const bool existed = QFileInfo::exists(path);
+    // A link that leads nowhere is there too: a new configuration must not replace it.
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
     if (existed) {
         if (const QString wrong = unreadable(path); !wrong.isEmpty())
             throw ConfigError(QStringLiteral("A configuração %1 não pôde ser lida: %2. O "

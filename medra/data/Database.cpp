@@ -41,6 +41,51 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, in
     });
 }
 
+enum class Open { Attach, Create };
+
+// The engine refuses a file that another engine holds; the refusal names who holds it.
+IAttachment *open(const ConnectionSettings &settings, const QByteArray &dpb, Open how)
+{
+    const QByteArray path = settings.database.toUtf8();
+    try {
+        return fb::call([&](ThrowStatusWrapper *st) {
+            IProvider *provider = fb::master()->getDispatcher();
+            const auto *block = reinterpret_cast<const unsigned char *>(dpb.constData());
+            return how == Open::Create
+                ? provider->createDatabase(st, path.constData(), unsigned(dpb.size()), block)
+                : provider->attachDatabase(st, path.constData(), unsigned(dpb.size()), block);
+        });
+    } catch (const DbError &e) {
+        if (!e.hasCode(isc_already_opened) || EmbeddedEngine::isRemote(settings.database))
+            throw;
+        const QString holder = EmbeddedEngine::otherUserOf(settings.database);
+        throw DbError(QStringLiteral("O arquivo %1 está aberto por %2.")
+                          .arg(settings.database,
+                               holder.isEmpty() ? QStringLiteral("outro programa") : holder),
+                      e.code(), e.codes(), e.osError());
+    }
+}
+
+// Opens the database and, for a local file, checks that the engine holds it alone.
+IAttachment *openHeld(const ConnectionSettings &settings, const QByteArray &dpb, Open how,
+                      std::unique_ptr<EmbeddedEngine::FileClaim> &claim)
+{
+    IAttachment *attachment = open(settings, dpb, how);
+    if (EmbeddedEngine::isRemote(settings.database))
+        return attachment;
+    try {
+        claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
+    } catch (const DbError &) {
+        try {
+            fb::call([&](ThrowStatusWrapper *st) { attachment->detach(st); });
+        } catch (const DbError &) {
+            attachment->release();
+        }
+        throw;
+    }
+    return attachment;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -59,55 +104,20 @@ Database::~Database()
 void Database::attach(const ConnectionSettings &settings)
 {
     detach();
-    const QByteArray dpb = connectionBlock(settings, false);
-    const QByteArray path = settings.database.toUtf8();
-    // The claim comes first: attaching alone may already write to the file.
-    if (!EmbeddedEngine::isRemote(settings.database))
-        m_claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
-    try {
-        m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-            return fb::master()->getDispatcher()->attachDatabase(
-                st, path.constData(), unsigned(dpb.size()),
-                reinterpret_cast<const unsigned char *>(dpb.constData()));
-        });
-    } catch (const DbError &) {
-        m_claim.reset();
-        throw;
-    }
+    m_attachment = openHeld(settings, connectionBlock(settings, false), Open::Attach, m_claim);
 }
 
 void Database::create(const ConnectionSettings &settings)
 {
     detach();
     // Loading a new file waits for no disk write; finishCreation() switches them on.
-    const QByteArray dpb = connectionBlock(settings, true, 0);
-    const QByteArray path = settings.database.toUtf8();
-    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-        return fb::master()->getDispatcher()->createDatabase(
-            st, path.constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
-    });
-    // No one else can have opened a file that did not exist; the claim keeps it so.
-    if (!EmbeddedEngine::isRemote(settings.database)) {
-        try {
-            m_claim = std::make_unique<EmbeddedEngine::FileClaim>(settings.database);
-        } catch (const DbError &) {
-            detach();
-            throw;
-        }
-    }
+    m_attachment = openHeld(settings, connectionBlock(settings, true, 0), Open::Create, m_claim);
 }
 
 void Database::finishCreation(const ConnectionSettings &settings)
 {
     detach();
-    const QByteArray dpb = connectionBlock(settings, false, 1);
-    const QByteArray path = settings.database.toUtf8();
-    m_attachment = fb::call([&](ThrowStatusWrapper *st) {
-        return fb::master()->getDispatcher()->attachDatabase(
-            st, path.constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
-    });
+    m_attachment = openHeld(settings, connectionBlock(settings, false, 1), Open::Attach, m_claim);
     detach();
 }
 

@@ -79,7 +79,7 @@ QString fileSentence(const DbError &error)
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("O arquivo do banco de dados não foi encontrado: confira o "
-                              "caminho configurado.");
+                              "caminho informado.");
     case EACCES:
     case EPERM:
         return QStringLiteral("Sem permissão para abrir o arquivo do banco de dados.");
@@ -103,8 +103,24 @@ QString fileSentence(const DbError &error)
 
 QString sentence(const DbError &error)
 {
+    // Told as a failed "lock" of the file, though nothing is wrong with it.
+    if (error.hasCode(isc_already_opened))
+        return QStringLiteral(
+            "O banco de dados está em uso por outro programa, que o mantém aberto só para si; "
+            "nada foi alterado. Feche o outro programa e tente de novo. Para que vários "
+            "programas, usuários ou computadores usem o mesmo banco ao mesmo tempo, instale-o "
+            "num servidor Firebird.");
     if (error.hasCode(isc_io_error) || error.osError())
         return fileSentence(error);
+    if (error.hasCode(isc_no_priv)
+        && error.message().contains(QLatin1String("read-write access to database")))
+        return QStringLiteral("O arquivo do banco de dados é somente para leitura (pelas suas "
+                              "permissões ou pelas do disco): nada pode ser gravado nele. Peça "
+                              "permissão de escrita no arquivo ao administrador do computador.");
+    // A row this statement waited for was deleted by the transaction that held it.
+    if (error.hasCode(isc_random) && error.message().contains(QLatin1String("erased record")))
+        return QStringLiteral("O registro está sendo alterado por outro usuário. Tente de novo "
+                              "em instantes.");
     for (const Sentence &s : sentences)
         if (error.hasCode(s.code))
             return QString::fromUtf8(s.text);

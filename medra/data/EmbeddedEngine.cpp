@@ -2,19 +2,15 @@
 
 #include "DbError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QSysInfo>
-#include <QThread>
 
-#include <cstring>
-
-#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -22,10 +18,15 @@ namespace {
 const char *const systemRoots[] = {"/usr/lib/x86_64-linux-gnu/firebird/3.0",
                                    "/usr/lib/aarch64-linux-gnu/firebird/3.0", "/opt/firebird"};
 
+bool isSystemRoot(const QString &root)
+{
+    return !root.isEmpty() && QFileInfo::exists(root + QLatin1String("/firebird.msg"));
+}
+
 QString systemRoot()
 {
     for (const char *root : systemRoots)
-        if (QFileInfo::exists(QString::fromLatin1(root) + QLatin1String("/firebird.msg")))
+        if (isSystemRoot(QString::fromLatin1(root)))
             return QString::fromLatin1(root);
     return {};
 }
@@ -40,9 +41,8 @@ QString userDirectory(const QString &name)
     return path;
 }
 
-// One directory per account, so that a scheduled job or a run with another HOME shares the
-// lock manager of the user's windows. Made private; one that someone else made, or that is
-// not a plain directory, is not used.
+// One directory per account for the engine's lock files, the same whatever HOME is. Made
+// private; one that someone else made, or that is not a plain directory, is not used.
 QString accountLockDirectory()
 {
     const QByteArray path = QFile::encodeName(QDir::tempPath())
@@ -65,57 +65,45 @@ void linkEntry(const QString &root, const QString &target, const QString &name)
     }
 }
 
-QString prepareRoot(const QString &system)
+QString prepareRoot(const QString &root, const QString &system)
 {
-    const QString root = userDirectory(QStringLiteral("firebird"));
     for (const char *entry : {"firebird.msg", "plugins", "intl", "lib", "UDF", "plugins.conf"})
         linkEntry(root, system, QString::fromLatin1(entry));
-    QFile conf(root + QLatin1String("/firebird.conf"));
-    if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        conf.write("ServerMode = SuperClassic\n");
+    const QByteArray mode("ServerMode = Super\n");
+    QFile current(root + QLatin1String("/firebird.conf"));
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == mode)
+        return root;
+    // Replaced whole, so that another process starting now never reads half of it.
+    QSaveFile conf(current.fileName());
+    if (conf.open(QIODevice::WriteOnly) && conf.write(mode) == mode.size())
+        conf.commit();
     return root;
 }
 
-// The claims are read locks on bytes far past the end of the database file, one byte per
-// lock manager: its lock directory's device and inode on this computer, hashed. Open file
-// description locks belong to our descriptor alone, so the engine opening and closing the
-// same file never drops them, and the engine's own locks on the file are another kind.
-constexpr off_t claimBase = off_t(1) << 62;
-constexpr quint64 claimSpan = quint64(1) << 61;
+struct FileLock {
+    qint64 pid;
+    bool exclusive;
+};
 
-off_t lockManagerByte()
+// The whole-file locks the system lists for the file: lines of /proc/locks as
+// "1: FLOCK  ADVISORY  WRITE 4321 fe:00:10953586 0 EOF" (a waiter's has "->" after its number).
+QList<FileLock> fileLocks(const QString &path)
 {
-    static const off_t byte = [] {
-        struct stat info = {};
-        ::stat(qgetenv("FIREBIRD_LOCK").constData(), &info);
-        const QByteArray identity = QSysInfo::machineHostName().toUtf8() + ':'
-            + QByteArray::number(quint64(info.st_dev)) + ':'
-            + QByteArray::number(quint64(info.st_ino));
-        const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256);
-        quint64 value = 0;
-        std::memcpy(&value, hash.constData(), sizeof value);
-        return claimBase + off_t(value % claimSpan);
-    }();
-    return byte;
-}
-
-bool lockRange(int fd, short type, off_t start, off_t length, int command)
-{
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    if (::fcntl(fd, command, &lock) != 0)
-        return false;
-    return command != F_OFD_GETLK || lock.l_type == F_UNLCK;
-}
-
-// True when no descriptor holds a claim of another lock manager.
-bool aloneOrShared(int fd, off_t mine)
-{
-    return lockRange(fd, F_WRLCK, claimBase, mine - claimBase, F_OFD_GETLK)
-        && lockRange(fd, F_WRLCK, mine + 1, 0, F_OFD_GETLK);
+    struct stat file;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray id
+        = QString::asprintf("%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                            static_cast<unsigned long long>(file.st_ino))
+              .toLatin1();
+    QList<FileLock> result;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == id)
+            result.append({fields[4].toLongLong(), fields[3] == "WRITE"});
+    }
+    return result;
 }
 
 } // namespace
@@ -126,11 +114,17 @@ void prepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", QFile::encodeName(accountLockDirectory()));
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
+    // A FIREBIRD set before us may say where the engine is installed, but its firebird.conf
+    // could share files between engines: our root, with its mode, is used whatever it is.
+    // Named for its mode: a program of an earlier version rewrites the firebird.conf of the
+    // root it used ("firebird") with the shared mode.
+    const QString root = userDirectory(QStringLiteral("firebird-super"));
+    const QString inherited = qEnvironmentVariable("FIREBIRD");
+    if (inherited == root)
         return;
-    const QString system = systemRoot();
+    const QString system = isSystemRoot(inherited) ? inherited : systemRoot();
     if (!system.isEmpty())
-        qputenv("FIREBIRD", QFile::encodeName(prepareRoot(system)));
+        qputenv("FIREBIRD", QFile::encodeName(prepareRoot(root, system)));
 }
 
 bool isRemote(const QString &database)
@@ -140,37 +134,37 @@ bool isRemote(const QString &database)
     return colon > 1 && !database.startsWith(QLatin1Char('/'));
 }
 
-FileClaim::FileClaim(const QString &databasePath)
+QString otherUserOf(const QString &databasePath)
 {
-    prepareEnvironment();
-    // A file we cannot open is one the engine cannot open either; it says why.
-    m_fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    const off_t mine = lockManagerByte();
-    // Two processes that start together may each see the other's claim; both step back and
-    // try again after a random pause, so that one of them gets the file.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        if (lockRange(m_fd, F_RDLCK, mine, 1, F_OFD_SETLK) && aloneOrShared(m_fd, mine))
-            return;
-        lockRange(m_fd, F_UNLCK, mine, 1, F_OFD_SETLK);
-        QThread::msleep(20 + QRandomGenerator::global()->bounded(100));
+    for (const FileLock &lock : fileLocks(databasePath)) {
+        if (lock.pid == ::getpid() || lock.pid <= 0)
+            continue;
+        const QByteArray proc = "/proc/" + QByteArray::number(lock.pid);
+        struct stat owner;
+        if (::stat(proc.constData(), &owner) != 0)
+            continue;
+        QFile comm(QString::fromLatin1(proc + "/comm"));
+        const QString program = comm.open(QIODevice::ReadOnly)
+            ? QString::fromUtf8(comm.readAll().trimmed())
+            : QStringLiteral("um programa");
+        const struct passwd *account = ::getpwuid(owner.st_uid);
+        const QString user
+            = account ? QString::fromUtf8(account->pw_name) : QString::number(owner.st_uid);
+        return QStringLiteral("%1 (processo %2, usuário %3)").arg(program).arg(lock.pid).arg(user);
     }
-    ::close(m_fd);
-    m_fd = -1;
-    throw DbError(
-        QStringLiteral("O banco de dados %1 está em uso por outro programa, de outro usuário "
-                       "ou de outro computador, que não compartilha com este o controle de "
-                       "acesso ao arquivo; nada foi alterado. Feche o outro programa e tente de "
-                       "novo. Para que vários usuários usem o mesmo banco ao mesmo tempo, "
-                       "instale-o num servidor Firebird.")
-            .arg(databasePath));
+    return {};
 }
 
-FileClaim::~FileClaim()
+FileClaim::FileClaim(const QString &databasePath)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    // Where the system's list does not show the file's locks, the mode alone must do.
+    for (const FileLock &lock : fileLocks(databasePath))
+        if (lock.pid == ::getpid() && !lock.exclusive)
+            throw DbError(QStringLiteral("O banco de dados %1 foi aberto por um motor do "
+                                         "Firebird que o compartilha com outros programas (o "
+                                         "FIREBIRD aponta para outra configuração?); ele foi "
+                                         "fechado sem que nada fosse alterado.")
+                              .arg(databasePath));
 }
 
 } // namespace EmbeddedEngine

@@ -2,31 +2,29 @@
 
 #include <QString>
 
-// Settings the embedded engine needs before the client library is first used, and the claim
-// that keeps two lock managers off one database file.
+// Settings the embedded engine needs before the client library is first used, and the check
+// that it holds each file it opens for this process alone.
 namespace EmbeddedEngine {
 
-// Points FIREBIRD at a root of our own whose firebird.conf lets several processes open the
-// same file (SuperClassic), and FIREBIRD_LOCK at the lock directory of the user's account,
-// the same whatever HOME is. Variables already set are kept.
+// Points FIREBIRD at a root of our own whose firebird.conf runs the engine in the Super mode,
+// where the engine holds each database file it opens for itself alone: any other engine,
+// embedded in another process or a server of any mode, is refused by the system's lock on
+// the file, whatever lock directory it uses. FIREBIRD_LOCK names the lock directory of the
+// user's account, unless it is set already.
 void prepareEnvironment();
 
 // True when the database string names a server (host:path or host/port:path).
 bool isRemote(const QString &database);
 
-// Held for the life of an embedded attachment. Processes that share a lock directory share
-// the engine's lock manager, so they may use the file together; a process whose lock
-// directory is another (another account, another FIREBIRD_LOCK, another computer) is
-// refused with a DbError before the engine touches the file.
+// The program holding the database file through another engine, as "medra-cli (processo
+// 4321, usuário maria)", or empty when the system does not tell.
+QString otherUserOf(const QString &databasePath);
+
+// Held for the life of an embedded attachment, once the engine opened the file: refuses it
+// (DbError) when the engine holds the file shared, as it would in another mode than ours.
 class FileClaim {
 public:
     explicit FileClaim(const QString &databasePath);
-    ~FileClaim();
-    FileClaim(const FileClaim &) = delete;
-    FileClaim &operator=(const FileClaim &) = delete;
-
-private:
-    int m_fd = -1;
 };
 
 } // namespace EmbeddedEngine

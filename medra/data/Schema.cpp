@@ -6,7 +6,16 @@
 #include "SchemaUpgrade.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace Schema {
 
@@ -51,6 +60,62 @@ void removeFolders(const QString &top, const QString &database)
          folder = QFileInfo(folder).path())
         if (!QDir().rmdir(folder))
             break;
+}
+
+// A database being built: hidden, beside the place it goes to, unique to this creation.
+QString draftName(const QString &database)
+{
+    const QFileInfo info(database);
+    return info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".novo-")
+        + QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Drafts of a creation that was killed. One whose creator still runs is held by its engine
+// and kept.
+void removeAbandonedDrafts(const QString &database)
+{
+    const QFileInfo info(database);
+    const QDir folder(info.absolutePath());
+    const QStringList drafts
+        = folder.entryList({QLatin1Char('.') + info.fileName() + QLatin1String(".novo-*")},
+                           QDir::Files | QDir::Hidden);
+    for (const QString &name : drafts) {
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+void syncPath(const QString &path, int kind)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | kind);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The complete file takes its name, unless a file took that name meanwhile: a link refuses
+// an existing name where a rename would replace it.
+void giveName(const QString &draft, const QString &database)
+{
+    const QByteArray from = QFile::encodeName(draft);
+    const QByteArray to = QFile::encodeName(database);
+    syncPath(draft, 0);
+    if (::link(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            throw DbError(
+                QStringLiteral("O arquivo %1 já existe; nada foi alterado.").arg(database));
+        throw DbError(QStringLiteral("Não foi possível dar ao banco de dados novo o nome %1: %2")
+                          .arg(database, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::unlink(from.constData());
+    syncPath(QFileInfo(database).absolutePath(), O_DIRECTORY);
 }
 
 } // namespace
@@ -210,21 +275,32 @@ QStringList statements()
 
 void createDatabase(const ConnectionSettings &settings)
 {
-    if (!EmbeddedEngine::isRemote(settings.database) && QFileInfo::exists(settings.database))
+    const bool local = !EmbeddedEngine::isRemote(settings.database);
+    if (local && QFileInfo::exists(settings.database))
         throw DbError(
             QStringLiteral("O arquivo %1 já existe; nada foi alterado.").arg(settings.database));
-    const bool local = !EmbeddedEngine::isRemote(settings.database);
     const QString madeFolder = local ? makeFolder(settings.database) : QString();
+    if (local)
+        removeAbandonedDrafts(settings.database);
+    // A local database is built under a name of its own and gets its name only when complete,
+    // so that a creation cut short leaves no database rather than half of one.
+    ConnectionSettings draft = settings;
+    if (local)
+        draft.database = draftName(settings.database);
     Database db;
     try {
-        db.create(settings);
+        db.create(draft);
         for (const QString &sql : statements())
             db.execute(sql);
         ReferenceData::load(db);
         upgrade(db);
-        db.finishCreation(settings);
+        db.finishCreation(draft);
+        if (local)
+            giveName(draft.database, settings.database);
     } catch (...) {
         db.drop();
+        if (local)
+            QFile::remove(draft.database);
         if (!madeFolder.isEmpty())
             removeFolders(madeFolder, settings.database);
         throw;

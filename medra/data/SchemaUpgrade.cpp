@@ -1,5 +1,10 @@
 #include "SchemaUpgrade.h"
 
+#include "EmbeddedEngine.h"
+#include "Schema.h"
+
+#include <QRegularExpression>
+
 namespace Schema {
 
 namespace {
@@ -29,6 +34,49 @@ void applyStep(Database &db, const UpgradeStep &step)
     db.execute(QStringLiteral("update TB_VERSAO_ESQUEMA set VERSAO = :VERSAO"),
                {{QStringLiteral("VERSAO"), step.version}});
     tx.commit();
+}
+
+int rowsOf(Database &db, const QString &sql, const QVariantMap &params = {})
+{
+    return db.selectValue(sql, params).toInt();
+}
+
+// What a creation cut short by an earlier program may have left: no tables or some, no
+// reference data, or writes that do not wait for the disk. Such a file is refused as it is.
+QString missingPart(Database &db, const ConnectionSettings &settings)
+{
+    static const QRegularExpression table(QStringLiteral("^create table (\\w+)"));
+    for (const QString &sql : statements()) {
+        const QRegularExpressionMatch match = table.match(sql);
+        if (match.hasMatch()
+            && rowsOf(db,
+                      QStringLiteral("select count(*) from rdb$relations where "
+                                     "rdb$relation_name = :NOME"),
+                      {{QStringLiteral("NOME"), match.captured(1)}})
+                == 0)
+            return QStringLiteral("falta a tabela %1").arg(match.captured(1));
+    }
+    for (const char *reference : {"TB_UNIDADE_FEDERACAO", "TB_CIDADE", "TB_ELENCO_MINIMO"})
+        if (rowsOf(db, QStringLiteral("select count(*) from %1").arg(QLatin1String(reference)))
+            == 0)
+            return QStringLiteral("a tabela %1 está vazia").arg(QLatin1String(reference));
+    if (!EmbeddedEngine::isRemote(settings.database)
+        && rowsOf(db, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")) != 1)
+        return QStringLiteral("as gravações não esperam o disco (forced writes desligado)");
+    return {};
+}
+
+void verifyComplete(Database &db, const ConnectionSettings &settings)
+{
+    const QString missing = missingPart(db, settings);
+    if (missing.isEmpty())
+        return;
+    throw DbError(
+        QStringLiteral("O banco de dados %1 está incompleto (%2): a sua criação foi "
+                       "interrompida. Nada foi alterado. Restaure a última cópia de segurança, "
+                       "ou, se ele nunca foi usado, apague o arquivo e crie-o de novo (abrindo o "
+                       "programa ou com \"medra-cli create-db\").")
+            .arg(settings.database, missing));
 }
 
 } // namespace
@@ -87,6 +135,7 @@ void open(Database &db, const ConnectionSettings &settings)
 {
     db.attach(settings);
     try {
+        verifyComplete(db, settings);
         upgrade(db);
     } catch (...) {
         db.detach();

@@ -8,7 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,8 +39,9 @@ void renomeia(const QString &de, const QString &para)
                                 .arg(para, QString::fromLocal8Bit(error.message())));
 }
 
-// Puts the new files (written as NAME.tmp) in place, keeping the older ones as NAME.old until
-// the export is confirmed, so that a failure half-way can put every file back as it was.
+// Puts the new files (written as NAME.tmp) in place, keeping a copy of the older ones as
+// NAME.old until the export is confirmed, so that a failure half-way can put every file back
+// as it was. A rename over the older file replaces it at once: the name never goes missing.
 class Substituicao {
 public:
     explicit Substituicao(const QStringList &arquivos)
@@ -43,10 +50,12 @@ public:
             for (const QString &arquivo : arquivos) {
                 m_passos.append({arquivo, QFileInfo::exists(arquivo), false});
                 if (m_passos.last().guardado)
-                    renomeia(arquivo, arquivo + QStringLiteral(".old"));
+                    guarda(arquivo);
                 renomeia(arquivo + QStringLiteral(".tmp"), arquivo);
                 m_passos.last().colocado = true;
             }
+            if (!arquivos.isEmpty())
+                sincronizaPasta(QFileInfo(arquivos.first()).absolutePath());
         } catch (const ExchangeError &) {
             desfaz();
             throw;
@@ -72,17 +81,41 @@ public:
 private:
     struct Passo {
         QString arquivo;
-        bool guardado; // an older file was moved to NAME.old
+        bool guardado; // a copy of the older file is at NAME.old
         bool colocado; // the new file is in place
     };
+
+    static void guarda(const QString &arquivo)
+    {
+        const QString copia = arquivo + QStringLiteral(".old");
+        QFile::remove(copia);
+        if (!QFile::copy(arquivo, copia))
+            throw ExchangeError(
+                QStringLiteral("Não foi possível guardar uma cópia do arquivo %1").arg(arquivo));
+    }
+
+    // The new names reach the disk before the months are marked as sent.
+    static void sincronizaPasta(const QString &pasta)
+    {
+        const int fd
+            = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool gravada = fd >= 0 && ::fsync(fd) == 0;
+        const int erro = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!gravada)
+            throw ExchangeError(QStringLiteral("Não foi possível gravar a pasta %1: %2")
+                                    .arg(pasta, QString::fromLocal8Bit(std::strerror(erro))));
+    }
 
     void desfaz()
     {
         for (auto p = m_passos.crbegin(); p != m_passos.crend(); ++p) {
-            if (p->colocado)
-                QFile::remove(p->arquivo);
             if (p->guardado)
-                QFile::rename(p->arquivo + QStringLiteral(".old"), p->arquivo);
+                ::rename(QFile::encodeName(p->arquivo + QStringLiteral(".old")).constData(),
+                         QFile::encodeName(p->arquivo).constData());
+            else if (p->colocado)
+                QFile::remove(p->arquivo);
         }
         m_passos.clear();
     }
@@ -206,13 +239,11 @@ Exportacao::Resultado Exportacao::exporta(const QString &diretorio, const QList<
     }
 
     Transaction tx(m_db);
-    marca(fechados);
+    resultado.mesesMarcados = marca(fechados);
     Substituicao substituicao(resultado.arquivos);
     temporarios.pendentes.clear();
     tx.commit();
     substituicao.confirma();
-    for (const QString &mes : fechados)
-        resultado.mesesMarcados << mes.toInt();
     return resultado;
 }
 
@@ -227,7 +258,7 @@ QStringList Exportacao::mesesFechados(const Dataset &movimento)
     return result;
 }
 
-void Exportacao::marca(const QStringList &meses)
+QList<int> Exportacao::marca(const QStringList &meses)
 {
     Transaction tx(m_db);
     Statement update(m_db,
@@ -240,12 +271,18 @@ void Exportacao::marca(const QStringList &meses)
                                     "  CO_UF = :CO_UF and\n"
                                     "  CO_CIDADE = :CO_CIDADE and\n"
                                     "  NU_MES_COMPET = :NU_MES_COMPET and\n"
-                                    "  SITUACAO = '2'"));
+                                    "  SITUACAO = '2'\n"
+                                    "returning NU_MES_COMPET"));
     update.bindAll(chave());
     update.bind(QStringLiteral("DT_ENVIO"), QDate::currentDate());
+    QList<int> marcados;
     for (const QString &mes : meses) {
         update.bind(QStringLiteral("NU_MES_COMPET"), mes);
         update.execute(tx);
+        // Null when the month was no longer closed.
+        if (update.next() && !update.isNull(0))
+            marcados << mes.toInt();
     }
     tx.commit();
+    return marcados;
 }

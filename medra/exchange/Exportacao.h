@@ -45,7 +45,8 @@ private:
     QVariantMap chave() const;
     // The stored month texts of the movement rows that are closed, not yet sent.
     static QStringList mesesFechados(const Dataset &movimento);
-    void marca(const QStringList &meses);
+    // The months this export marked; one another export marked meanwhile is left out.
+    QList<int> marca(const QStringList &meses);
 
     Database &m_db;
     Instalacao m_instalacao;

@@ -3,6 +3,8 @@
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
 #include "ValoresArquivo.h"
+#include "data/ArquivoComum.h"
+#include "data/Codigos.h"
 #include "data/DbErrorText.h"
 
 #include <QDir>
@@ -27,6 +29,26 @@ namespace {
 // crash and a short one waits for the disk once.
 constexpr qint64 intervaloCommit = 3000;
 
+// Far more than a municipality's year of rows; anything larger is not an exchange file.
+constexpr qint64 maiorArquivo = qint64(1) << 30;
+
+template<std::size_t N> QByteArray codigos(const std::array<char, N> &tabela)
+{
+    return QByteArray(tabela.data(), qsizetype(N));
+}
+
+// The codes a column of a code table may hold; empty for any other column.
+QByteArray codigosDe(const QString &coluna)
+{
+    if (coluna == QLatin1String("ST_TIPO_DOC"))
+        return codigos(TipoDocumento::todos);
+    if (coluna == QLatin1String("ST_TIPO_FAVORECIDO"))
+        return codigos(TipoFavorecido::todos);
+    if (coluna == QLatin1String("ST_ORIGEM"))
+        return codigos(OrigemCompra::todos);
+    return {};
+}
+
 // The statements of one file kind, prepared once per run. Item rows are numbered here, one
 // to n per month in file order: before its first row the month holds none (they were
 // deleted, or there were none), so these are the numbers the database would give, without a
@@ -44,6 +66,12 @@ struct Tabela {
                 medicamento = j;
             if (name == QLatin1String("NU_MES_COMPET"))
                 mes = j;
+            if (const QByteArray codes = codigosDe(name); !codes.isEmpty())
+                codigos.append({j, codes});
+            if (this->colunas[j].kind == ColumnInfo::Text) {
+                textos.append(j);
+                maiorLinha = std::max(maiorLinha, qsizetype(this->colunas[j].length));
+            }
         }
     }
 
@@ -94,6 +122,11 @@ struct Tabela {
     int situacao = -1;
     int medicamento = -1;
     int mes = -1;
+    QList<QPair<int, QByteArray>> codigos; // the columns of a code table, with its codes
+    QList<int> textos;
+    // No value or column name an export writes is longer: a number, a date and a moment take
+    // fewer characters, a text at most its column's.
+    qsizetype maiorLinha = 64;
 };
 
 // One run: its transaction, the statements of each kind and what the checks look up.
@@ -187,7 +220,7 @@ public:
     {
         QByteArray line;
         for (const ColumnInfo &column : m_tabela.colunas) {
-            if (!leitor.proxima(line))
+            if (!proximaDoCabecalho(leitor, line))
                 throw ExchangeError(leitor.numeroLinha() == 0
                                         ? QStringLiteral("o arquivo está vazio")
                                         : QStringLiteral("o cabeçalho termina na linha %1")
@@ -199,6 +232,16 @@ public:
                         .arg(m_tabela.tipo.tabela())
                         .arg(leitor.numeroLinha())
                         .arg(trecho(line), column.name));
+        }
+    }
+
+    bool proximaDoCabecalho(LeitorLinhas &leitor, QByteArray &line)
+    {
+        try {
+            return leitor.proxima(line);
+        } catch (const ExchangeError &e) {
+            throw ExchangeError(QStringLiteral("o cabeçalho não é o da tabela %1: %2")
+                                    .arg(m_tabela.tipo.tabela(), e.message()));
         }
     }
 
@@ -263,7 +306,7 @@ private:
             throw Invalido {QStringLiteral("\"%1\" não é um mês de 1 a 12").arg(trecho(mes))};
         if (m_tabela.situacao >= 0) {
             const QByteArray &situacao = m_valores[m_tabela.situacao];
-            if (situacao != "2" && situacao != "3")
+            if (!ehCodigo(std::array {SituacaoMes::Fechado, SituacaoMes::Enviado}, situacao))
                 throw Invalido {QStringLiteral("SITUACAO \"%1\" não é de um mês fechado (2) "
                                                "ou enviado (3)")
                                     .arg(trecho(situacao))};
@@ -272,6 +315,20 @@ private:
                                     .arg(QLatin1String(mes))};
             m_mesesVistos.insert(mes);
         }
+        // A value left empty is stored as null, as the windows may leave it.
+        for (const auto &[coluna, codigos] : std::as_const(m_tabela.codigos)) {
+            const QByteArray &valor = m_valores[coluna];
+            if (!valor.isEmpty() && (valor.size() != 1 || !codigos.contains(valor[0])))
+                throw Invalido {QStringLiteral("campo %1: \"%2\" não é um dos códigos %3")
+                                    .arg(m_tabela.colunas[coluna].name, trecho(valor),
+                                         QString::fromLatin1(codigos))};
+        }
+        for (int coluna : std::as_const(m_tabela.textos))
+            for (const char c : m_valores[coluna])
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    throw Invalido {QStringLiteral("campo %1: caractere de controle (código %2)")
+                                        .arg(m_tabela.colunas[coluna].name)
+                                        .arg(int(static_cast<unsigned char>(c)))};
         if (m_tabela.medicamento >= 0) {
             const int codigo = int(ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
                                                          m_valores[m_tabela.medicamento])
@@ -335,6 +392,8 @@ int importaLinhas(Execucao &execucao, const TipoArquivo &tipo, const QString &no
                                     .arg(registro)
                                     .arg(leitor.numeroLinha())
                                     .arg(e.motivo));
+        } catch (const ExchangeError &e) {
+            throw ExchangeError(QStringLiteral("registro %1: %2").arg(registro).arg(e.message()));
         } catch (const DbError &e) {
             throw ExchangeError(QStringLiteral("registro %1 (linha %2): %3")
                                     .arg(registro)
@@ -345,6 +404,11 @@ int importaLinhas(Execucao &execucao, const TipoArquivo &tipo, const QString &no
     if (registro == 1)
         throw ExchangeError(QStringLiteral("o arquivo não tem registros"));
     return registro - 1;
+}
+
+bool soAlgarismos(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Reads and imports one file inside its savepoint; a refused file is rolled back to it.
@@ -368,12 +432,18 @@ Importacao::Resultado importaArquivo(Execucao &execucao, const Instalacao &insta
                                .arg(resultado.arquivo.left(2), instalacao.uf);
         return resultado;
     }
-    QFile file(caminho);
-    if (!file.open(QIODevice::ReadOnly)) {
-        resultado.motivo = file.errorString();
+    if (!soAlgarismos(resultado.arquivo.mid(2, 4)) || !soAlgarismos(resultado.arquivo.mid(6, 6))) {
+        resultado.motivo = QStringLiteral("o nome do arquivo não traz um ano de 4 algarismos e "
+                                          "um código IBGE de 6 algarismos");
         return resultado;
     }
-    LeitorLinhas leitor(file);
+    QFile file;
+    if (const QString problema = abreArquivoComum(file, caminho, maiorArquivo);
+        !problema.isEmpty()) {
+        resultado.motivo = problema;
+        return resultado;
+    }
+    LeitorLinhas leitor(file, execucao.tabela(*tipo).maiorLinha);
     execucao.comecaArquivo();
     try {
         resultado.registros = importaLinhas(execucao, *tipo, resultado.arquivo, leitor);

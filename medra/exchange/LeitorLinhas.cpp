@@ -1,5 +1,7 @@
 #include "LeitorLinhas.h"
 
+#include "ExchangeError.h"
+
 #include <cstring>
 
 namespace {
@@ -31,7 +33,10 @@ bool utf8(const char *data, qsizetype size)
 
 } // namespace
 
-LeitorLinhas::LeitorLinhas(QIODevice &device) : m_device(device) { }
+LeitorLinhas::LeitorLinhas(QIODevice &device, qsizetype maiorLinha)
+    : m_device(device), m_maiorLinha(maiorLinha)
+{
+}
 
 LeitorLinhas::LeitorLinhas(QByteArray bytes) : m_device(m_memoria)
 {
@@ -59,6 +64,11 @@ bool LeitorLinhas::proxima(QByteArray &line)
         const qsizetype size = m_bloco.size();
         for (; end < size && data[end] != '\r' && data[end] != '\n'; ++end)
             bytesOr |= static_cast<unsigned char>(data[end]);
+        if (m_maiorLinha > 0 && end - m_posicao > m_maiorLinha)
+            throw ExchangeError(QStringLiteral("a linha %1 passa de %2 caracteres, mais do que "
+                                               "qualquer valor do arquivo pode ter")
+                                    .arg(m_numero + 1)
+                                    .arg(m_maiorLinha));
         // A CR at the block's end may be followed by the LF of the same break.
         const bool whole = end < m_bloco.size() && (data[end] == '\n' || end + 1 < m_bloco.size());
         if (whole || m_fim)

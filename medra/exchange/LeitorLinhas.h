@@ -8,10 +8,11 @@
 // Reads an exchange file's text line by line: CR LF, a lone CR and a lone LF each end a line,
 // a break at the very end adds no empty line, a NUL byte ends the text. Bytes are
 // Windows-1252. The file is read in blocks as the lines are asked for, so a file of any size
-// costs one block of memory.
+// costs one block of memory; a line longer than the longest one allowed is refused as soon as
+// it passes that length (ExchangeError).
 class LeitorLinhas {
 public:
-    explicit LeitorLinhas(QIODevice &device);
+    LeitorLinhas(QIODevice &device, qsizetype maiorLinha);
     explicit LeitorLinhas(QByteArray bytes);
     LeitorLinhas(const LeitorLinhas &) = delete;
     LeitorLinhas &operator=(const LeitorLinhas &) = delete;
@@ -29,6 +30,7 @@ private:
 
     QBuffer m_memoria;
     QIODevice &m_device;
+    qsizetype m_maiorLinha = 0; // 0: any length
     QByteArray m_bloco;
     qsizetype m_posicao = 0;
     qsizetype m_numero = 0;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,7 +74,11 @@ void TFrmImportaDados::setDiretorio(const QString &path)
 
 void TFrmImportaDados::DirectoryListBox1Change()
 {
+    // Each item's check state would otherwise ask the whole list whether any is checked: a
+    // year of a state's files took seconds.
+    const QSignalBlocker semAvisos(CheckArquivos);
     CheckArquivos->clear();
+    BbtImporta->setEnabled(false);
     if (m_uf.isEmpty())
         return;
     const QStringList names = Importacao::arquivos(m_diretorio, m_uf);
@@ -82,7 +87,6 @@ void TFrmImportaDados::DirectoryListBox1Change()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    BbtImporta->setEnabled(false);
 }
 
 void TFrmImportaDados::CheckArquivosClick()

@@ -10,8 +10,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -310,16 +314,22 @@ void TDBtxtcopy::Execute()
 void TDBtxtcopy::saveToFile(const std::vector<RecFieldInfo> &infos, char decimalPoint) const
 {
     QSaveFile file(m_fileName);
-    auto fail = [&] {
-        throw ExchangeError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                .arg(m_fileName, file.errorString()));
+    auto fail = [&](const QString &reason) {
+        throw ExchangeError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_fileName, reason));
     };
     if (!file.open(QIODevice::WriteOnly))
-        fail();
+        fail(file.errorString());
     writeLines(infos, decimalPoint, [&](const QByteArray &line) {
         if (file.write(line) != line.size())
-            fail();
+            fail(file.errorString());
     });
+    // A full disk may only show when the last bytes are flushed, and commit() does not tell
+    // a failed flush: the file is flushed and synced first.
+    if (!file.flush())
+        fail(file.errorString());
+    if (::fsync(file.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.commit())
-        fail();
+        fail(file.errorString());
 }

@@ -3,6 +3,7 @@
 #include "DecisionGraph.h"
 #include "DecisionGrid.h"
 #include "Impressora.h"
+#include "ReportFile.h"
 #include "UImprimeGrid.h"
 
 #include "data/DbErrorText.h"
@@ -170,26 +171,34 @@ void JanelaGrafico::desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter)
     TDecisionGraph::render(DecisionCube1, windowTitle(), painter, area);
 }
 
-bool JanelaGrafico::gravaPdf(const QString &caminho)
+QString JanelaGrafico::gravaPdf(const QString &caminho)
 {
-    QPdfWriter pdf(caminho);
-    pdf.setTitle(windowTitle());
-    pdf.setCreator(QStringLiteral("MEDRA"));
-    if (Report *relatorio = DecisionGridRpt1.QuickRep()) {
-        relatorio->setTitle(windowTitle());
-        pdf.setPageLayout(relatorio->pageLayout());
-    }
-    const ReportDocument grade = DecisionGridRpt1.document(pdf.pageLayout());
-    QPainter painter;
-    if (!painter.begin(&pdf))
-        return false;
-    for (qsizetype pagina = 0; pagina < grade.pageCount(); ++pagina) {
-        if (pagina > 0)
-            pdf.newPage();
-        grade.paintPage(painter, pagina);
-    }
-    pdf.setPageOrientation(QPageLayout::Landscape);
-    pdf.newPage();
-    desenhaGrafico(pdf, painter);
-    return painter.end();
+    return ReportFile::write(caminho, [this](QIODevice &arquivo) {
+        QPdfWriter pdf(&arquivo);
+        pdf.setTitle(windowTitle());
+        pdf.setCreator(QStringLiteral("MEDRA"));
+        if (Report *relatorio = DecisionGridRpt1.QuickRep()) {
+            relatorio->setTitle(windowTitle());
+            pdf.setPageLayout(relatorio->pageLayout());
+        }
+        const ReportDocument grade = DecisionGridRpt1.document(pdf.pageLayout());
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return false;
+        for (qsizetype pagina = 0; pagina < grade.pageCount(); ++pagina) {
+            if (pagina > 0 && !pdf.newPage())
+                return false;
+            grade.paintPage(painter, pagina);
+        }
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        if (!pdf.newPage())
+            return false;
+        desenhaGrafico(pdf, painter);
+        return painter.end();
+    });
+}
+
+QString JanelaGrafico::gravaCsv(const QString &caminho)
+{
+    return DecisionGridRpt1.table().save(caminho);
 }

@@ -40,8 +40,11 @@ public:
     void BitBtn1Click();
     // "Imprime Grade": the grid in the report's preview, titled with the window's caption.
     void BitBtn2Click();
-    // The grid's pages followed by the chart on a landscape page, for work without a screen.
-    bool gravaPdf(const QString &caminho);
+    // The grid's pages followed by the chart on a landscape page, for work without a screen;
+    // empty text on success, else the reason.
+    QString gravaPdf(const QString &caminho);
+    // The grid as a spreadsheet table.
+    QString gravaCsv(const QString &caminho);
 
 protected:
     struct Definicao {

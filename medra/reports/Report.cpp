@@ -1,10 +1,12 @@
 #include "Report.h"
 
 #include "ReportDataSource.h"
+#include "ReportFile.h"
 #include "ReportLayouter.h"
+#include "ReportPdf.h"
+#include "ReportTable.h"
 
 #include <QPageSize>
-#include <QPdfWriter>
 
 Report::Report() : m_font(QStringLiteral("Arial"), 10)
 {
@@ -68,13 +70,47 @@ ReportDocument Report::generate(const QPageLayout &layout)
     return ReportLayouter(*this, layout).run();
 }
 
-bool Report::printToPdf(const QString &path)
+bool Report::generate(const QPageLayout &layout,
+                      const std::function<bool(const ReportPage &)> &sink)
+{
+    return ReportLayouter(*this, layout).run(sink);
+}
+
+ReportCsv Report::table()
+{
+    ReportTable table;
+    ReportLayouter layouter(*this, pageLayout());
+    layouter.setBandSink(
+        [&table](const ReportBand &band, const ReportPage &items) { table.addBand(band, items); });
+    layouter.run([](const ReportPage &) { return true; });
+    return table.csv();
+}
+
+QString Report::writePdf(const QString &path)
 {
     if (!hasPages())
-        return false;
-    QPdfWriter writer(path);
-    writer.setPageLayout(pageLayout());
-    writer.setTitle(m_title);
-    writer.setCreator(QStringLiteral("MEDRA"));
-    return generate(writer.pageLayout()).print(writer);
+        return nothingToPrint();
+    return ReportFile::write(path, [this](QIODevice &device) {
+        ReportPdf pdf(device, pageLayout(), m_title);
+        return generate(pdf.pageLayout(),
+                        [&pdf](const ReportPage &page) { return pdf.addPage(page); })
+            && pdf.finish();
+    });
+}
+
+QString Report::writeCsv(const QString &path)
+{
+    if (!hasPages())
+        return nothingToPrint();
+    return table().save(path);
+}
+
+bool Report::printToPdf(const QString &path)
+{
+    return writePdf(path).isEmpty();
+}
+
+QString Report::nothingToPrint()
+{
+    return QStringLiteral("Nada a imprimir na seleção");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportBand.h"
+#include "ReportCsv.h"
 #include "ReportDocument.h"
 #include "ReportGroup.h"
 #include "ReportStyle.h"
@@ -65,8 +66,17 @@ public:
     bool hasPages() const;
     ReportDocument generate();
     ReportDocument generate(const QPageLayout &layout);
-    // Both answer false, writing or showing nothing, when the report has no page.
+    // Hands each page to the sink as soon as it is laid out; false when the sink refused one.
+    bool generate(const QPageLayout &layout, const std::function<bool(const ReportPage &)> &sink);
+    // The rows and totals as a spreadsheet table (one generation).
+    ReportCsv table();
+    // Written whole or not at all; empty text on success, else the reason. A report without
+    // a page writes nothing (writePdf answers "Nada a imprimir na seleção").
+    QString writePdf(const QString &path);
+    QString writeCsv(const QString &path);
+    // False, writing or showing nothing, when the report has no page or the file failed.
     bool printToPdf(const QString &path);
+    static QString nothingToPrint();
     // Defined with the windows (ReportPreview.cpp): the report rules link no widgets.
     bool preview(QWidget *parent = nullptr);
 

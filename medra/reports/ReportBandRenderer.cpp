@@ -22,14 +22,18 @@ ReportItem lineItem(const QLineF &line, qreal width = lineWidth)
 
 ReportBandRenderer::ReportBandRenderer(const ReportRenderContext &context) : m_context(context) { }
 
-void ReportBandRenderer::render(const ReportBand &band, qreal top, ReportPage &page) const
+qreal ReportBandRenderer::render(const ReportBand &band, qreal top, ReportPage &page) const
 {
     const QFont bandFont = band.fontStyle().applyTo(m_context.font);
+    const bool mayGrow = band.kind() != ReportBand::Kind::PageFooter;
+    qreal grown = 0.0;
     for (const ReportElement &element : band.elements()) {
         if (element.isEnabled())
-            renderElement(element, bandFont, top, page);
+            grown = qMax(grown, renderElement(element, bandFont, top, mayGrow, page));
     }
-    addFrame(QRectF(0.0, top, m_context.width, band.height()), band.frame().toInt(), page);
+    const qreal height = band.height() + grown;
+    addFrame(QRectF(0.0, top, m_context.width, height), band.frame().toInt(), page);
+    return height;
 }
 
 QString ReportBandRenderer::text(const ReportElement &element) const
@@ -79,12 +83,12 @@ QString ReportBandRenderer::text(const ReportElement &element) const
     return result;
 }
 
-void ReportBandRenderer::renderElement(const ReportElement &element, const QFont &bandFont,
-                                       qreal top, ReportPage &page) const
+qreal ReportBandRenderer::renderElement(const ReportElement &element, const QFont &bandFont,
+                                        qreal top, bool mayGrow, ReportPage &page) const
 {
     if (element.kind() == ReportElement::Kind::Line) {
         page.append(lineItem(element.lineGeometry().translated(0.0, top)));
-        return;
+        return 0.0;
     }
     const QRectF rect = element.rect().translated(0.0, top);
     if (element.background().isValid()) {
@@ -102,9 +106,14 @@ void ReportBandRenderer::renderElement(const ReportElement &element, const QFont
     item.font = element.fontStyle().applyTo(bandFont);
     item.flags = int(element.alignment()) | (element.wordWrap() ? Qt::TextWordWrap : 0);
     item.color = element.color();
-    if (!item.text.isEmpty())
-        page.append(item);
-    addFrame(rect, element.frame().toInt(), page);
+    if (item.text.isEmpty()) {
+        addFrame(rect, element.frame().toInt(), page);
+        return 0.0;
+    }
+    const qreal grown = m_context.fit.fit(item, mayGrow);
+    page.append(item);
+    addFrame(rect.adjusted(0.0, 0.0, 0.0, grown), element.frame().toInt(), page);
+    return grown;
 }
 
 void ReportBandRenderer::addFrame(const QRectF &rect, int sides, ReportPage &page)

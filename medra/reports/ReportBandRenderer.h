@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportDocument.h"
+#include "ReportTextFit.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -18,6 +19,7 @@ struct ReportRenderContext {
     int pageNumber = 0;
     QDateTime timestamp;
     qreal width = 0.0; // of the page area, in millimetres
+    mutable ReportTextFit fit;
 };
 
 // Turns a band, placed at a height of the page, into the page's drawn items.
@@ -25,12 +27,14 @@ class ReportBandRenderer {
 public:
     explicit ReportBandRenderer(const ReportRenderContext &context);
 
-    void render(const ReportBand &band, qreal top, ReportPage &page) const;
+    // Returns the height the band takes: its own, or more where a long text wraps (bands
+    // other than the page footer grow, the page footer's texts shrink).
+    qreal render(const ReportBand &band, qreal top, ReportPage &page) const;
     QString text(const ReportElement &element) const;
 
 private:
-    void renderElement(const ReportElement &element, const QFont &bandFont, qreal top,
-                       ReportPage &page) const;
+    qreal renderElement(const ReportElement &element, const QFont &bandFont, qreal top,
+                        bool mayGrow, ReportPage &page) const;
     static void addFrame(const QRectF &rect, int sides, ReportPage &page);
 
     const ReportRenderContext &m_context;

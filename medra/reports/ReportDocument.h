@@ -21,6 +21,7 @@ struct ReportItem {
     QString text;
     QFont font;
     int flags = 0;
+    qreal textWidth = -1.0; // millimetres, of a text on one line once it is fitted
     QColor color = Qt::black;
     qreal lineWidth = 0.0;
 };
@@ -41,6 +42,7 @@ public:
     // Draws every page on a printer or PDF writer, whose painter starts at the page area.
     bool print(QPagedPaintDevice &device) const;
     void paintPage(QPainter &painter, qsizetype index) const;
+    static void paintPage(QPainter &painter, const ReportPage &page);
 
 private:
     QPageLayout m_layout;

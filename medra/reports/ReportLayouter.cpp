@@ -21,8 +21,7 @@ qsizetype changedGroup(const std::vector<QVariantList> &previous,
 } // namespace
 
 ReportLayouter::ReportLayouter(Report &report, const QPageLayout &layout)
-    : m_report(report), m_layout(layout), m_area(layout.paintRect(QPageLayout::Millimeter).size()),
-      m_document(layout)
+    : m_report(report), m_layout(layout), m_area(layout.paintRect(QPageLayout::Millimeter).size())
 {
     m_context.font = report.font();
     m_context.title = report.title();
@@ -32,10 +31,21 @@ ReportLayouter::ReportLayouter(Report &report, const QPageLayout &layout)
 
 ReportDocument ReportLayouter::run()
 {
+    ReportDocument document(m_layout);
+    run([&document](const ReportPage &page) {
+        document.addPage(page);
+        return true;
+    });
+    return document;
+}
+
+bool ReportLayouter::run(const PageSink &sink)
+{
+    m_pageSink = sink;
     ReportDataSource *source = m_report.dataSource();
     const bool empty = !source || source->isEmpty();
     if (empty && !m_report.printIfEmpty())
-        return m_document;
+        return true;
 
     m_rowFields = fieldsOfRow();
     for (ReportBand *band : allBands())
@@ -51,7 +61,7 @@ ReportDocument ReportLayouter::run()
         processRows(*source);
     printBand(m_report.band(ReportBand::Kind::Summary), &m_lastRow);
     finishPage();
-    return m_document;
+    return !m_stopped;
 }
 
 void ReportLayouter::startPage()
@@ -75,7 +85,8 @@ void ReportLayouter::finishPage()
         footer->fireAfterPrint();
     }
     addPageFrame();
-    m_document.addPage(m_page);
+    if (!m_stopped && !m_pageSink(m_page))
+        m_stopped = true;
 }
 
 void ReportLayouter::processRows(ReportDataSource &source)
@@ -84,7 +95,7 @@ void ReportLayouter::processRows(ReportDataSource &source)
     std::vector<QVariantList> keys(groups.size());
     ReportBand *detail = m_report.band(ReportBand::Kind::Detail);
     bool firstRow = true;
-    while (!source.atEnd()) {
+    while (!source.atEnd() && !m_stopped) {
         std::vector<QVariantList> rowKeys;
         for (const ReportGroup &group : groups)
             rowKeys.push_back(group.key(source));
@@ -94,9 +105,9 @@ void ReportLayouter::processRows(ReportDataSource &source)
         keys = rowKeys;
 
         // A group header stays on the page of its first row.
-        qreal height = heightOf(detail);
+        qreal height = measure(detail, &source);
         for (qsizetype level = changed; level < qsizetype(groups.size()); ++level)
-            height += heightOf(&groups[level].header());
+            height += measure(&groups[level].header(), &source);
         ensureRoom(height);
 
         accumulate(source);
@@ -143,19 +154,35 @@ void ReportLayouter::printBand(ReportBand *band, const ReportDataSource *row, bo
     if (!band || !band->isEnabled())
         return;
     if (keepOnPage)
-        ensureRoom(band->height());
+        ensureRoom(measure(band, row));
     if (!band->fireBeforePrint())
         return;
-    placeBand(*band, m_y, row);
-    m_y += band->height();
+    m_y += placeBand(*band, m_y, row);
     m_pageHasBody = true;
     band->fireAfterPrint();
 }
 
-void ReportLayouter::placeBand(ReportBand &band, qreal top, const ReportDataSource *row)
+qreal ReportLayouter::placeBand(ReportBand &band, qreal top, const ReportDataSource *row)
 {
     m_context.row = row;
-    ReportBandRenderer(m_context).render(band, top, m_page);
+    ReportPage items;
+    const qreal height = ReportBandRenderer(m_context).render(band, top, items);
+    const auto kind = band.kind();
+    if (m_bandSink && kind != ReportBand::Kind::PageHeader && kind != ReportBand::Kind::PageFooter)
+        m_bandSink(band, items);
+    m_page.append(items);
+    return height;
+}
+
+// The height a band will take with the row's texts, before its handlers run, so that a
+// band that wraps a long text moves to a new page before they count it on this one.
+qreal ReportLayouter::measure(const ReportBand *band, const ReportDataSource *row)
+{
+    if (!band || !band->isEnabled())
+        return 0.0;
+    m_context.row = row;
+    ReportPage scratch;
+    return ReportBandRenderer(m_context).render(*band, 0.0, scratch);
 }
 
 const ReportDataSource *ReportLayouter::currentRow() const

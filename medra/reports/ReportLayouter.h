@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 class Report;
@@ -20,8 +21,16 @@ class ReportDataSource;
 // pages before it.
 class ReportLayouter {
 public:
+    // Takes each page as it is finished; false stops the generation.
+    using PageSink = std::function<bool(const ReportPage &page)>;
+    // Takes the drawn items of each band placed in the body (not the page header or footer).
+    using BandSink = std::function<void(const ReportBand &band, const ReportPage &items)>;
+
     ReportLayouter(Report &report, const QPageLayout &layout);
 
+    void setBandSink(BandSink sink) { m_bandSink = std::move(sink); }
+    // False when the sink stopped it.
+    bool run(const PageSink &sink);
     ReportDocument run();
 
 private:
@@ -33,7 +42,8 @@ private:
     qreal bodyBottom() const;
     qreal heightOf(const ReportBand *band) const;
     void printBand(ReportBand *band, const ReportDataSource *row, bool keepOnPage = true);
-    void placeBand(ReportBand &band, qreal top, const ReportDataSource *row);
+    qreal placeBand(ReportBand &band, qreal top, const ReportDataSource *row);
+    qreal measure(const ReportBand *band, const ReportDataSource *row);
     const ReportDataSource *currentRow() const;
     QStringList fieldsOfRow() const;
     std::vector<ReportBand *> allBands() const;
@@ -44,7 +54,9 @@ private:
     Report &m_report;
     QPageLayout m_layout;
     QSizeF m_area;
-    ReportDocument m_document;
+    PageSink m_pageSink;
+    BandSink m_bandSink;
+    bool m_stopped = false;
     ReportPage m_page;
     ReportRenderContext m_context;
     ReportRowSnapshot m_lastRow;

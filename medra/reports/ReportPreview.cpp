@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "URelModelo.h"
 #include "data/Config.h"
+#include "framework/Mensagem.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +25,8 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     if (auto *toolBar = m_dialog->findChild<QToolBar *>()) {
         toolBar->addSeparator();
         toolBar->addAction(QStringLiteral("Salvar como PDF"), this, &ReportPreview::saveAsPdf);
+        toolBar->addAction(QStringLiteral("Salvar como planilha (CSV)"), this,
+                           &ReportPreview::saveAsCsv);
     }
     // Large enough to read a page: most of the screen, the page as wide as the view.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -46,6 +49,19 @@ void ReportPreview::paint(QPrinter *printer)
 
 void ReportPreview::saveAsPdf()
 {
+    save(QStringLiteral("Salvar como PDF"), QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
+         &Report::writePdf);
+}
+
+void ReportPreview::saveAsCsv()
+{
+    save(QStringLiteral("Salvar como planilha (CSV)"), QStringLiteral("csv"),
+         QStringLiteral("Planilha CSV (*.csv)"), &Report::writeCsv);
+}
+
+void ReportPreview::save(const QString &caption, const QString &suffix, const QString &filter,
+                         QString (Report::*write)(const QString &))
+{
     // Reports are kept beside the exported files; an unreadable settings file leaves the
     // choice to the dialog.
     QDir directory;
@@ -54,14 +70,13 @@ void ReportPreview::saveAsPdf()
     } catch (const ConfigError &) {
     }
     const QString path = QFileDialog::getSaveFileName(
-        m_dialog.get(), QStringLiteral("Salvar como PDF"),
-        directory.filePath(m_report.title() + QStringLiteral(".pdf")),
-        QStringLiteral("PDF (*.pdf)"));
+        m_dialog.get(), caption, directory.filePath(m_report.title() + QLatin1Char('.') + suffix),
+        filter);
     if (path.isEmpty())
         return;
-    if (!m_report.printToPdf(path))
-        QMessageBox::warning(m_dialog.get(), m_report.title(),
-                             QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+    const QString error = (m_report.*write)(path);
+    if (!error.isEmpty())
+        QMessageBox::warning(m_dialog.get(), m_report.title(), error);
 }
 
 bool Report::preview(QWidget *parent)
@@ -75,5 +90,8 @@ bool Report::preview(QWidget *parent)
 
 bool TFormRelModelo::Preview(QWidget *parent)
 {
-    return RelModelo.preview(parent);
+    const bool shown = RelModelo.preview(parent);
+    if (!shown)
+        Mensagem::informa(Report::nothingToPrint());
+    return shown;
 }

@@ -24,6 +24,9 @@ public:
 private:
     void paint(QPrinter *printer);
     void saveAsPdf();
+    void saveAsCsv();
+    void save(const QString &caption, const QString &suffix, const QString &filter,
+              QString (Report::*write)(const QString &));
 
     Report &m_report;
     QPrinter m_printer;

@@ -86,6 +86,13 @@ ReportDocument TDecisionGridRpt::document(const QPageLayout &layout)
     return pages;
 }
 
+ReportCsv TDecisionGridRpt::table()
+{
+    ReportCsv csv;
+    run([&csv](Report &report) { csv = report.table(); });
+    return csv;
+}
+
 void TDecisionGridRpt::run(const std::function<void(Report &)> &output)
 {
     if (!m_grid)

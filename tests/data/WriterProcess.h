@@ -144,12 +144,20 @@ struct Process {
         total += reported;
     }
 
-    // Refused with its reason, before it changed anything.
-    void verifyRefused(const QString &reason)
+    // Refused with its reason, before it changed anything. One let in instead is sent away
+    // at once, without its "go", so that the test fails without waiting for it.
+    void verifyRefused(const QString &reason, const QString &alsoTold = {})
     {
+        const QByteArray first = line();
+        if (first == "attached") {
+            process->closeWriteChannel();
+            QVERIFY(finish());
+            QFAIL("let in beside another program that holds the file");
+        }
         QVERIFY(finish());
-        const QString told = QString::fromUtf8(process->readAllStandardOutput());
-        QVERIFY2(told.startsWith("refused\n") && told.contains(reason), qPrintable(told));
+        const QString told = QString::fromUtf8(first + '\n' + process->readAllStandardOutput());
+        QVERIFY2(told.startsWith("refused\n") && told.contains(reason) && told.contains(alsoTold),
+                 qPrintable(told));
         QCOMPARE(process->exitCode(), 3);
     }
 };

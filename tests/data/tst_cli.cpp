@@ -15,10 +15,17 @@ private:
         QString err;
     };
 
-    Run run(const QStringList &args)
+    // changes: variables to set, or to remove when their value is empty.
+    Run run(const QStringList &args, const QMap<QString, QString> &changes = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (auto change = changes.begin(); change != changes.end(); ++change) {
+            if (change.value().isEmpty())
+                env.remove(change.key());
+            else
+                env.insert(change.key(), change.value());
+        }
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
         env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
@@ -135,6 +142,17 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_home.path() + "/medra"));
     }
 
+    // The calculation draws nothing: it runs where no screen can be reached at all.
+    void incentiveNeedsNoScreen()
+    {
+        TestDatabase tdb;
+        QCOMPARE(run({"sample-data", tdb.path()}).code, 0);
+        const Run r = run({"incentivo", "--ano", "2005", "--db", tdb.path()},
+                          {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("Incentivo anual de 2005 calculado:"), qPrintable(r.err));
+    }
+
     void databaseFailuresInPortuguese()
     {
         TestDatabase tdb;
@@ -151,6 +169,37 @@ private Q_SLOTS:
         QVERIFY2(r.err.startsWith("erro: O arquivo do banco de dados não foi encontrado"),
                  qPrintable(r.err));
         QVERIFY2(r.err.contains("No such file or directory"), qPrintable(r.err));
+        // The path came from the command line, not from the configuration.
+        QVERIFY2(!r.err.contains("configurado"), qPrintable(r.err));
+    }
+
+    // Options that would quietly fall back on the configuration or drop a value: the command
+    // does not run.
+    void doubtfulOptionsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty --db")
+            << QStringList {"export", "--db", ""} << "a opção --db precisa de um valor";
+        QTest::newRow("--db at the end") << QStringList {"incentivo", "--ano", "2005", "--db"}
+                                         << "a opção --db precisa de um valor";
+        QTest::newRow("--db twice")
+            << QStringList {"import", "--db", "/a/MEDRA.FDB", "--db", "/b/MEDRA.FDB", "x.txt"}
+            << "a opção --db foi dada mais de uma vez";
+        QTest::newRow("--meses twice") << QStringList {"export", "--meses", "3", "--meses", "4"}
+                                       << "a opção --meses foi dada mais de uma vez";
+    }
+
+    void doubtfulOptionsAreRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, told);
+        const Run r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("erro: " + told + "\nuso: medra-cli " + args.first()),
+                 qPrintable(r.err));
+        // Nothing was opened, so nothing was made from the defaults either.
+        QVERIFY(!QFileInfo::exists(m_home.path() + "/medra"));
     }
 };
 

@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 class TestConfig : public QObject {
     Q_OBJECT
 
@@ -61,6 +65,48 @@ private Q_SLOTS:
         }
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), text);
+    }
+
+    // What a bad day puts in place of the file: each refused at once, naming it, and no
+    // configuration made in its place.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<std::function<void(const QString &)>>("make");
+        QTest::addColumn<QString>("told");
+        using Make = std::function<void(const QString &)>;
+        QTest::newRow("link to nothing")
+            << Make([](const QString &p) { QVERIFY(QFile::link(p + ".sumiu", p)); })
+            << "que não existe";
+        QTest::newRow("link to /dev/zero")
+            << Make([](const QString &p) { QVERIFY(QFile::link("/dev/zero", p)); })
+            << "não é um arquivo comum: é um dispositivo";
+        QTest::newRow("FIFO") << Make([](const QString &p) {
+            QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        }) << "não é um arquivo comum: é um FIFO";
+        QTest::newRow("far too large") << Make([](const QString &p) {
+            QFile file(p);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[database]\npath=/dados/MEDRA.FDB\n");
+            file.write(QByteArray(100000, '\n'));
+        }) << "bytes, mais que os";
+    }
+
+    void specialFilesAreRefused()
+    {
+        QFETCH(std::function<void(const QString &)>, make);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        QDir().mkpath(dir.path() + "/medra");
+        make(Config::filePath());
+        try {
+            Config::load();
+            QFAIL("read");
+        } catch (const ConfigError &e) {
+            QVERIFY2(e.message().contains(Config::filePath()) && e.message().contains(told),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(dir.path() + "/medra").entryList(QDir::Files | QDir::System).size(), 1);
     }
 };
 

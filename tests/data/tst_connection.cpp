@@ -275,13 +275,11 @@ private Q_SLOTS:
                  0);
     }
 
-    // A second process writes and is killed; its committed row survives, and both
-    // processes had the file open at once.
+    // A process writes and is killed: while it lives the file is its alone; once it is gone
+    // its committed row is there.
     void killedWriterLosesNothingCommitted()
     {
         TestDatabase tdb;
-        Database reader;
-        reader.attach(tdb.settings());
         QProcess writer;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("MEDRA_WRITER_DB", tdb.path());
@@ -290,21 +288,23 @@ private Q_SLOTS:
         QVERIFY(writer.waitForStarted());
         QVERIFY(writer.waitForReadyRead(30000));
         QCOMPARE(writer.readLine().trimmed(), QByteArray("saved"));
+        Database reader;
+        try {
+            reader.attach(tdb.settings());
+            QFAIL("attached beside the writer");
+        } catch (const DbError &e) {
+            QVERIFY2(dbErrorText(e).contains(
+                         QStringLiteral("(processo %1, usuário").arg(writer.processId())),
+                     qPrintable(dbErrorText(e)));
+        }
         QVERIFY(writer.processId() > 0); // kill(0) would end the whole process group
         ::kill(pid_t(writer.processId()), SIGKILL);
         writer.waitForFinished();
+        reader.attach(tdb.settings());
         QCOMPARE(selectOne(reader,
                            "select DS_FORMA_PACTUACAO from TB_FORMA_PACTUACAO where "
                            "CO_FORMA_PACTUACAO = 'K'"),
                  QVariant("kill"));
-        reader.detach();
-        Database again;
-        again.attach(tdb.settings());
-        QCOMPARE(selectOne(again,
-                           "select count(*) from TB_FORMA_PACTUACAO where "
-                           "CO_FORMA_PACTUACAO = 'K'")
-                     .toInt(),
-                 1);
     }
 };
 

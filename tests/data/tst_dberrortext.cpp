@@ -2,7 +2,9 @@
 
 #include "data/Database.h"
 #include "data/DbErrorText.h"
+#include "data/EmbeddedEngine.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <functional>
@@ -74,6 +76,23 @@ private Q_SLOTS:
             attachTo(t.path());
         }) << "Sem permissão para abrir o arquivo do banco de dados."
                                                       << true;
+        QTest::newRow("file without write permission") << Failure([](const TestDatabase &t) {
+            QFile::setPermissions(t.path(), QFile::ReadOwner);
+            attachTo(t.path());
+        }) << "O arquivo do banco de dados é somente para leitura"
+                                                       << true;
+        QTest::newRow("file held by another program") << Failure([](const TestDatabase &t) {
+            QProcess holder;
+            holder.start("isql-fb", {"-q", "-user", "SYSDBA", t.path()});
+            QVERIFY(holder.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!EmbeddedEngine::otherUserOf(t.path()).isEmpty(), 30000);
+            const auto end = qScopeGuard([&] {
+                holder.closeWriteChannel();
+                holder.waitForFinished();
+            });
+            attachTo(t.path());
+        }) << "O banco de dados está em uso por outro programa, que o mantém aberto só para si"
+                                                      << false;
         QTest::newRow("text longer than its column") << Failure([](const TestDatabase &t) {
             execute(t, "insert into TB_FORMA_PACTUACAO values ('X', '" + QString(300, 'a') + "')");
         }) << "Um texto é mais longo do que o campo" << false;

@@ -3,11 +3,13 @@
 
 #include <QtTest>
 
+#include <functional>
+
+#include <pwd.h>
 #include <unistd.h>
 
-// Several processes on one database file: those that share the engine's lock manager write
-// together and the file stays sound; one with a lock manager of its own is refused before it
-// changes anything.
+// Several processes on one database file: the first one holds it, any other is refused before
+// it changes anything, and the file stays sound.
 class TestLockManager : public QObject {
     Q_OBJECT
 
@@ -34,71 +36,89 @@ private:
 
     static void verifyWritten(const TestDatabase &tdb, writer::Process &w, int &rows)
     {
+        QVERIFY(w.finish());
         Database db;
         db.attach(tdb.settings());
         w.verifyReported(db, rows);
     }
 
+    // An environment for the intruder and, when given, one for the first writer.
+    using Prepare = std::function<void(const QTemporaryDir &, QProcessEnvironment &first,
+                                       QProcessEnvironment &intruder)>;
+
 private Q_SLOTS:
-    // Two HOME directories, as a scheduled job beside the user's window: both write at once.
-    void twoHomesWriteTogether()
+    // Whatever lock folder each side uses, the engine holds the file for one process: the
+    // other one is refused, told who holds the file, and let in once the file is free.
+    void secondProcessIsRefused_data()
     {
-        TestDatabase tdb;
-        writer::Process a, b;
-        a.start(tdb.settings(), 1000000);
-        b.start(tdb.settings(), 2000000);
-        QCOMPARE(a.line(), QByteArray("attached"));
-        QCOMPARE(b.line(), QByteArray("attached"));
-        a.go();
-        b.go();
-        int rows = 0;
-        verifyWritten(tdb, a, rows);
-        verifyWritten(tdb, b, rows);
-        verifyFile(tdb, rows);
+        QTest::addColumn<Prepare>("prepare");
+        QTest::addColumn<bool>("otherAccount");
+
+        QTest::newRow("same account, another HOME")
+            << Prepare([](const QTemporaryDir &, QProcessEnvironment &, QProcessEnvironment &) {})
+            << false;
+        QTest::newRow("another lock folder") << Prepare(
+            [](const QTemporaryDir &dir, QProcessEnvironment &, QProcessEnvironment &intruder) {
+                intruder.insert("FIREBIRD_LOCK", dir.filePath("outra"));
+                QDir().mkpath(dir.filePath("outra"));
+            }) << false;
+        QTest::newRow("lock folders that do not exist")
+            << Prepare([](const QTemporaryDir &dir, QProcessEnvironment &first,
+                          QProcessEnvironment &intruder) {
+                   first.insert("FIREBIRD_LOCK", dir.filePath("C"));
+                   intruder.insert("FIREBIRD_LOCK", dir.filePath("D"));
+               })
+            << false;
+        QTest::newRow("lock files removed while the file is open")
+            << Prepare([](const QTemporaryDir &dir, QProcessEnvironment &first,
+                          QProcessEnvironment &intruder) {
+                   first.insert("TMPDIR", dir.path());
+                   intruder.insert("TMPDIR", dir.path());
+               })
+            << false;
+        QTest::newRow("another account")
+            << Prepare([](const QTemporaryDir &, QProcessEnvironment &, QProcessEnvironment &) {})
+            << true;
     }
 
-    // Another lock directory is another lock manager: refused while the file is in use, let
-    // in once it is free.
-    void otherLockManagerIsRefused()
+    void secondProcessIsRefused()
     {
+        QFETCH(Prepare, prepare);
+        QFETCH(bool, otherAccount);
+        QStringList asOther;
+        if (otherAccount) {
+            if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("needs root and setpriv to run a writer as another account");
+            asOther = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        }
         TestDatabase tdb;
-        QTemporaryDir otherLocks;
-        QProcessEnvironment other;
-        other.insert("FIREBIRD_LOCK", otherLocks.path());
+        QTemporaryDir dir;
+        QProcessEnvironment firstEnv, intruderEnv;
+        prepare(dir, firstEnv, intruderEnv);
         writer::Process a, intruder, later;
-        a.start(tdb.settings(), 1000000);
+        if (otherAccount) {
+            for (const QString &path : {tdb.directory(), intruder.home.path(), later.home.path()})
+                QFile::setPermissions(path, QFile::Permissions(0x7777));
+            QFile::setPermissions(tdb.path(), QFile::Permissions(0x6666));
+        }
+        a.start(tdb.settings(), 1000000, firstEnv);
         QCOMPARE(a.line(), QByteArray("attached"));
-        intruder.start(tdb.settings(), 3000000, other);
-        intruder.verifyRefused(inUse);
+        // As a cleaner of temporary files would do.
+        QDir locks(dir.filePath(QStringLiteral("medra-firebird-lock-%1").arg(::getuid())));
+        for (const QString &name : locks.entryList(QDir::Files))
+            QVERIFY(locks.remove(name));
+        intruder.start(tdb.settings(), 3000000, intruderEnv, asOther);
+        intruder.verifyRefused(inUse,
+                               QStringLiteral("(processo %1, usuário %2)")
+                                   .arg(a.process->processId())
+                                   .arg(QString::fromUtf8(::getpwuid(::getuid())->pw_name)));
         a.go();
         int rows = 0;
         verifyWritten(tdb, a, rows);
-        later.start(tdb.settings(), 4000000, other);
+        later.start(tdb.settings(), 4000000, intruderEnv, asOther);
         QCOMPARE(later.line(), QByteArray("attached"));
         later.go();
-        QVERIFY(later.finish());
         verifyWritten(tdb, later, rows);
-        verifyFile(tdb, rows);
-    }
-
-    // A real second account, as a run under sudo beside the user's window.
-    void otherAccountIsRefused()
-    {
-        if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
-            QSKIP("needs root and setpriv to run a writer as another account");
-        TestDatabase tdb;
-        writer::Process a, intruder;
-        for (const QString &path : {tdb.directory(), intruder.home.path()})
-            QFile::setPermissions(path, QFile::Permissions(0x7777));
-        QFile::setPermissions(tdb.path(), QFile::Permissions(0x6666));
-        a.start(tdb.settings(), 1000000);
-        QCOMPARE(a.line(), QByteArray("attached"));
-        intruder.start(tdb.settings(), 3000000, {},
-                       {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-        intruder.verifyRefused(inUse);
-        a.go();
-        int rows = 0;
-        verifyWritten(tdb, a, rows);
         verifyFile(tdb, rows);
     }
 };

@@ -1,7 +1,9 @@
 #include "TestDatabase.h"
 
 #include "data/Database.h"
+#include "data/DbErrorText.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 
 #include <QtTest>
 
@@ -244,6 +246,93 @@ private Q_SLOTS:
         QVERIFY(!st.next());
     }
 
+    // The creator killed at each of its syncs, size changes, links and unlinks, and at
+    // sixteen of its page writes spread over the whole creation (each thread of the engine
+    // counted on its own): the database's name then holds no file or a complete database, and
+    // a creation afterwards succeeds and leaves no draft behind.
+    void creationKilledAtItsWritesLeavesNothingOrAll()
+    {
+        if (QStandardPaths::findExecutable("strace").isEmpty())
+            QSKIP("strace (package strace) is needed to stop the creation at its writes");
+        const QStringList calls
+            = {"pwrite64", "write",     "ftruncate", "fallocate", "fsync",  "fdatasync", "rename",
+               "renameat", "renameat2", "link",      "linkat",    "unlink", "unlinkat"};
+        QTemporaryDir dir;
+        const QString path = dir.filePath("MEDRA.FDB");
+        auto create = [&](const QStringList &straceArgs) {
+            QProcess creator;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("MEDRA_CREATE_DB", path);
+            creator.setProcessEnvironment(env);
+            creator.start("strace",
+                          QStringList {"-f", "-qq"} + straceArgs
+                              + QStringList {QCoreApplication::applicationFilePath()});
+            if (!creator.waitForFinished(300000))
+                qFatal("the creator did not finish");
+            return creator.exitStatus() == QProcess::NormalExit ? creator.exitCode() : -1;
+        };
+
+        // How often each thread makes each call in a whole creation.
+        const QString log = dir.filePath("strace.log");
+        if (create({"-o", log, "-e", "trace=" + calls.join(',')}) != 0)
+            QSKIP("strace cannot follow a process here");
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QHash<QByteArray, int> perThreadAndCall;
+        for (const QByteArray &line : logFile.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() > 1 && !line.contains("resumed>"))
+                ++perThreadAndCall[words[0] + ' ' + words[1].left(words[1].indexOf('('))];
+        }
+        QHash<QString, int> most;
+        for (auto it = perThreadAndCall.cbegin(); it != perThreadAndCall.cend(); ++it) {
+            const QString call = QString::fromLatin1(it.key().mid(it.key().indexOf(' ') + 1));
+            most[call] = std::max(most.value(call), it.value());
+        }
+        QVERIFY(most.value("pwrite64") > 100 && most.value("link") == 1);
+        QVERIFY(QFile::remove(path));
+        QList<QPair<QString, int>> points;
+        for (auto it = most.cbegin(); it != most.cend(); ++it)
+            for (int n = 1; n <= it.value(); ++n)
+                if (it.key() != "pwrite64" || n % std::max(1, it.value() / 16) == 0)
+                    points.append({it.key(), n});
+
+        int complete = 0;
+        for (const auto &[call, n] : std::as_const(points)) {
+            create({"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                    QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n)});
+            if (!QFileInfo::exists(path))
+                continue;
+            ++complete;
+            Database db;
+            ConnectionSettings settings;
+            settings.database = path;
+            try {
+                Schema::open(db, settings);
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(QStringLiteral("killed at %1 number %2: %3")
+                                     .arg(call)
+                                     .arg(n)
+                                     .arg(dbErrorText(e))));
+            }
+            QCOMPARE(db.selectValue("select count(*) from TB_CIDADE").toInt(), 5570);
+            db.detach();
+            QVERIFY(QFile::remove(path));
+        }
+        qInfo("%lld kill points, %d of them after the database was complete", qint64(points.size()),
+              complete);
+        QVERIFY(complete > 0 && complete < points.size());
+        ConnectionSettings settings;
+        settings.database = path;
+        try {
+            Schema::createDatabase(settings);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable("created afresh: " + dbErrorText(e)));
+        }
+        QCOMPARE(QDir(dir.path()).entryList({"*.novo-*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
     void existingFileIsNeverTouched()
     {
         TestDatabase tdb;
@@ -257,5 +346,20 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+int main(int argc, char **argv)
+{
+    // A creator for the kill-point test: makes the database it is given and ends.
+    if (qEnvironmentVariableIsSet("MEDRA_CREATE_DB")) {
+        ConnectionSettings settings;
+        settings.database = qEnvironmentVariable("MEDRA_CREATE_DB");
+        Schema::createDatabase(settings);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    // The kill points run one creation each.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "1500000");
+    TestSchema test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_schema.moc"

@@ -51,7 +51,7 @@ class TestSchemaUpgrade : public QObject {
         db.execute("insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
                    "NU_MES_COMPET, CO_SEQ_MEDICAMENTO, QT_MEDICAMENTO) values ('2005', 'SE', "
                    "2800308, '3', 1, 10)");
-        db.detach();
+        db.finishCreation(settings);
         return settings;
     }
 

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 // Through a real Firebird server that the test starts on a free loopback port, with its own
-// configuration and security database: creating a database, two writers at once, the same
-// rows refused to a second writer after the lock wait, a wrong password, a server gone.
+// configuration and security database, in the mode where engines share files: creating a
+// database, two writers at once, the same rows refused to a second writer after the lock wait,
+// the embedded engine and the server never on one file at once, a wrong password, a server
+// gone.
 class TestServerMode : public QObject {
     Q_OBJECT
 
@@ -62,7 +64,7 @@ private:
             QVERIFY(QFile::link(system + '/' + entry, m_root.filePath(entry)));
         QFile conf(m_root.filePath("firebird.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("ServerMode = Super\nRemoteBindAddress = 127.0.0.1\n"
+        conf.write(QStringLiteral("ServerMode = SuperClassic\nRemoteBindAddress = 127.0.0.1\n"
                                   "RemoteServicePort = %1\nSecurityDatabase = %2\n")
                        .arg(m_port)
                        .arg(m_root.filePath("security3.fdb"))
@@ -191,6 +193,44 @@ private Q_SLOTS:
         }
         QCOMPARE(count(db, municipality), before);
         QCOMPARE(count(db, "select count(*) from TB_CIDADE_PACTUACAO where QT_POPULACAO < 0"), 0);
+    }
+
+    // Whichever comes first keeps the file; the other one is refused before it changes
+    // anything, the embedded side told which program holds the file.
+    void embeddedAndServerNeverShareAFile()
+    {
+        const QString path = m_root.filePath("LOCAL.FDB");
+        ConnectionSettings local;
+        local.database = path;
+        Schema::createDatabase(local);
+        local.password = m_password;
+        int rows = 0;
+
+        writer::Process embedded, throughServer;
+        embedded.start(local, 1000000);
+        QCOMPARE(embedded.line(), QByteArray("attached"));
+        throughServer.start(settings("LOCAL.FDB"), 2000000);
+        throughServer.verifyRefused("está em uso por outro programa");
+        embedded.go();
+        QVERIFY(embedded.finish());
+        {
+            Database db;
+            db.attach(settings("LOCAL.FDB"));
+            embedded.verifyReported(db, rows);
+        }
+
+        writer::Process server, embeddedLater;
+        server.start(settings("LOCAL.FDB"), 3000000);
+        QCOMPARE(server.line(), QByteArray("attached"));
+        embeddedLater.start(local, 4000000);
+        embeddedLater.verifyRefused(
+            "está em uso por outro programa",
+            QStringLiteral("firebird (processo %1,").arg(m_server.processId()));
+        server.go();
+        Database db;
+        db.attach(settings("LOCAL.FDB"));
+        server.verifyReported(db, rows);
+        QCOMPARE(count(db, "select count(*) from TB_CIDADE_PACTUACAO"), rows);
     }
 
     void wrongPasswordIsTold()

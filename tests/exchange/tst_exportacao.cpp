@@ -7,7 +7,11 @@
 #include <QDate>
 #include <QDir>
 #include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace fixture;
 
@@ -237,6 +241,55 @@ private Q_SLOTS:
             QCOMPARE(le(dir + "/" + name), "antigo " + name.mid(12, name.size() - 16).toLatin1());
         names.sort();
         QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), names);
+    }
+
+    // A disk that fills up on the way, with room for no page or one or two: the export fails
+    // telling why, each older file keeps its content, no month is marked, nothing is left.
+    void aFullDiskChangesNothing_data()
+    {
+        QTest::addColumn<int>("freePages");
+        QTest::newRow("no room") << 0;
+        QTest::newRow("room for one file") << 1;
+        QTest::newRow("room for two files") << 2;
+    }
+
+    void aFullDiskChangesNothing()
+    {
+        QFETCH(int, freePages);
+        QTemporaryDir mountPoint;
+        const QString dir = mountPoint.path();
+        if (::geteuid() != 0
+            || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=128k", "tmpfs", dir}) != 0)
+            QSKIP("needs root and mount to make a small disk");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {dir}); });
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        municipio(db);
+        QStringList names;
+        for (const QString &kind : QStringList {"TB_MOVIMENTO", "TB_EXECUCAO_FISICA",
+                                                "TB_FONTE_COMPROVACAO", "TB_SALDO_INICIAL"}) {
+            names << "SP2001012345" + kind + ".TXT";
+            grava(dir + "/" + names.last(), "antigo " + kind.toLatin1());
+        }
+        {
+            QFile filler(dir + "/cheio");
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray page(4096, 'x');
+            while (filler.write(page) == page.size()) { }
+            QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 4096 * freePages)));
+        }
+        const QStringList before = todas(db);
+        try {
+            Exportacao(db).exporta(dir, {3, 4, 6});
+            QFAIL("exported onto a full disk");
+        } catch (const ExchangeError &e) {
+            QVERIFY2(e.message().contains("No space left on device"), qPrintable(e.message()));
+        }
+        QCOMPARE(todas(db), before);
+        for (const QString &name : names)
+            QCOMPARE(le(dir + "/" + name), "antigo " + name.mid(12, name.size() - 16).toLatin1());
+        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), names.size() + 1);
     }
 
     void refusedExportsChangeNothing_data()

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace fixture;
 
 namespace {
@@ -323,6 +325,34 @@ private Q_SLOTS:
         QTest::newRow("medicine missing from the list")
             << 0 << exe << arquivo(execucao, {itemDe("3", "1"), itemDe("3", "32000")})
             << "registro 2 (linha 30): o medicamento 32000 não está no elenco";
+        QTest::newRow("a year that is not four digits, in the name")
+            << 0 << "SPab'd355030TB_MOVIMENTO.TXT"
+            << arquivo(movimento, {replaced(movimentoDe("3", "3"), 0, "ab'd")})
+            << "ano de 4 algarismos";
+        QTest::newRow("a year that is not four digits, in the name and rows")
+            << 0 << "SP-999355030TB_MOVIMENTO.TXT"
+            << arquivo(movimento, {replaced(movimentoDe("3", "3"), 0, "-999")})
+            << "ano de 4 algarismos";
+        QTest::newRow("a document kind outside its table")
+            << 0 << fon << arquivo(fonte, {replaced(documento, 5, "'")})
+            << "registro 1 (linha 22): campo ST_TIPO_DOC: \"'\" não é um dos códigos NEDG";
+        QTest::newRow("a payee kind outside its table")
+            << 0 << fon << arquivo(fonte, {replaced(documento, 8, "9")})
+            << "campo ST_TIPO_FAVORECIDO: \"9\" não é um dos códigos 12345";
+        QTest::newRow("an origin outside its table")
+            << 0 << exe << arquivo(execucao, {replaced(itemDe("3", "1"), 9, "X")})
+            << "campo ST_ORIGEM: \"X\" não é um dos códigos EM";
+        QTest::newRow("a control character in a document number")
+            << 0 << fon << arquivo(fonte, {replaced(documento, 7, "NF\x01 12")})
+            << "registro 1 (linha 22): campo NR_NUMERO_DOC: caractere de controle (código 1)";
+        QTest::newRow("a tab in a document number")
+            << 0 << fon << arquivo(fonte, {replaced(documento, 7, "NF\t12")})
+            << "caractere de controle (código 9)";
+        QTest::newRow("a line longer than any value")
+            << 0 << fon << arquivo(fonte, {replaced(documento, 7, QString(5000, 'x'))})
+            << "registro 1: a linha 19 passa de";
+        QTest::newRow("a header line longer than any value")
+            << 0 << mov << QByteArray(100000, 'x') << "o cabeçalho não é o da tabela";
         QTest::newRow("the same month twice")
             << 0 << mov << arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("3", "2")})
             << "registro 2 (linha 45): o mês 3 aparece duas vezes no arquivo";
@@ -350,6 +380,46 @@ private Q_SLOTS:
         const auto r = Importacao(db).importa(file(name, bytes));
         QCOMPARE(r.situacao, Importacao::Resultado::Recusado);
         QVERIFY2(r.motivo.contains(reason), qPrintable(r.motivo));
+        QCOMPARE(todas(db), before);
+    }
+
+    // What stands in a file's place: each refused at once, naming it, nothing changed.
+    void specialFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to nothing") << "link"
+                                         << "que não existe";
+        QTest::newRow("FIFO") << "fifo"
+                              << "não é um arquivo comum: é um FIFO";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "não é um arquivo comum: é um dispositivo";
+        QTest::newRow("folder") << "folder"
+                                << "não é um arquivo comum: é uma pasta";
+    }
+
+    void specialFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(sp + "TB_MOVIMENTO.TXT");
+        if (kind == "link")
+            QVERIFY(QFile::link(dir.filePath("sumiu"), path));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QDir().mkpath(path));
+        const QStringList before = todas(db);
+        const auto r = Importacao(db).importa(path);
+        QCOMPARE(r.situacao, Importacao::Resultado::Recusado);
+        QVERIFY2(r.motivo.contains(path) && r.motivo.contains(reason), qPrintable(r.motivo));
         QCOMPARE(todas(db), before);
     }
 

@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->DBBoxAno, "2003");
         tecla(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->DBEdit1);
-        QTest::keyClicks(w->DBEdit1, "1,5a0");
+        QTest::keyClicks(w->DBEdit1, "1,50");
         QTest::keyClicks(w->DBEdit2, "0,75");
         QTest::keyClicks(w->DBEdit3, "2");
         tecla(Qt::Key_F5);

@@ -28,6 +28,16 @@ class TestRelatorioCli : public QObject {
         return process.exitCode();
     }
 
+    // A row of every kind each report reads, for Aracaju in 2002.
+    void umDeCada()
+    {
+        banco->parametros("SE", aracaju);
+        banco->incentivo(aracaju, 6000, 3000, 12000);
+        banco->pactuacao(aracaju, "1");
+        banco->compra(aracaju, "10", fixture::albendazol, 100, 1.5);
+        banco->documento(aracaju, "10", "E", "1", "E-1", QDate(2002, 10, 3), 70);
+    }
+
 private Q_SLOTS:
 
     void init()
@@ -57,15 +67,101 @@ private Q_SLOTS:
                     .hasMatch());
     }
 
+    // A nightly script must not mail last month's file: an empty selection has its own exit
+    // status, writes nothing and says that the older file was left as it was.
+    void nothingToPrintWritesNoFile_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("pdf") << "vazio.pdf" << QStringList();
+        QTest::newRow("csv") << "vazio.csv" << QStringList();
+        QTest::newRow("one per municipality") << "cada.pdf" << QStringList {"--um-por-municipio"};
+    }
+
     void nothingToPrintWritesNoFile()
     {
+        QFETCH(QString, arquivo);
+        QFETCH(QStringList, extra);
         banco->parametros("SE", 0);
-        const QString pdf = dir.filePath("vazio.pdf");
+        QTemporaryDir local;
+        const QString caminho = local.filePath(arquivo);
+        const QByteArray antigo("o arquivo do mês passado");
+        {
+            QFile velho(caminho);
+            QVERIFY(velho.open(QIODevice::WriteOnly));
+            velho.write(antigo);
+        }
+        QCOMPARE(cli(QStringList {"recursos-alocados", "--uf", "SE", "--municipio",
+                                  QString::number(aracaju), "--de", "Março", "--ate", "Maio", "-o",
+                                  caminho}
+                     + extra),
+                 3);
+        QVERIFY2(erros.contains("Nada a imprimir na seleção: nenhum arquivo gravado"),
+                 qPrintable(erros));
+        if (extra.isEmpty())
+            QVERIFY2(erros.contains(caminho + ", de antes, ficou como estava"), qPrintable(erros));
+        QCOMPARE(saida, QString());
+        QFile velho(caminho);
+        QVERIFY(velho.open(QIODevice::ReadOnly));
+        QCOMPARE(velho.readAll(), antigo);
+        QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList {arquivo});
+    }
+
+    // A device that takes no more is written directly and its failure reported: the PDF
+    // writer says nothing of its device, and a buffered file's failed tail shows only when it is
+    // flushed.
+    void fullDeviceFails()
+    {
+        banco->parametros("SE", 0);
         QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio", QString::number(aracaju),
-                      "--de", "Março", "--ate", "Maio", "-o", pdf}),
-                 0);
-        QVERIFY(saida.contains("nenhum arquivo gravado"));
-        QVERIFY(!QFile::exists(pdf));
+                      "-o", "/dev/full"}),
+                 1);
+        QVERIFY2(erros.contains("erro: não foi possível gravar /dev/full: No space left on device"),
+                 qPrintable(erros));
+        QCOMPARE(saida, QString());
+        QVERIFY(!QFileInfo("/dev/full").isFile());
+    }
+
+    // The rows and totals as a spreadsheet reads them: UTF-8 with a byte order mark, ";"
+    // between fields, decimal comma without thousands separators, the municipality first when
+    // there are several.
+    void printsASpreadsheet()
+    {
+        banco->parametros("SE", 0);
+        const int amparo = 2800100;
+        banco->mes(amparo, "1", {1000, 5, 3, 2, 4, 12});
+        const QString csv = dir.filePath("recursos.csv");
+        QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio", "todos", "-o", csv}), 0);
+        QCOMPARE(saida, "gravado: " + csv + "\n");
+        QFile arquivo(csv);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = arquivo.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QStringList linhas = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+        QCOMPARE(linhas.takeLast(), QString());
+        const QStringList cabecalho = linhas.takeFirst().split(';');
+        QCOMPARE(cabecalho.first(), "Município");
+        QVERIFY2(cabecalho.size() >= 5, qPrintable(cabecalho.join('|')));
+        QStringList amparoLinhas;
+        QStringList aracajuLinhas;
+        for (const QString &linha : linhas) {
+            const QStringList campos = linha.split(';');
+            QCOMPARE(campos.size(), cabecalho.size());
+            if (campos.first() == "Amparo de São Francisco")
+                amparoLinhas << linha;
+            else if (campos.first() == "Aracaju")
+                aracajuLinhas << linha;
+            else
+                QFAIL(qPrintable(linha));
+        }
+        QVERIFY2(amparoLinhas.first().startsWith("Amparo de São Francisco;1;1000,00;"),
+                 qPrintable(amparoLinhas.join('\n')));
+        QVERIFY2(aracajuLinhas.size() >= 4, qPrintable(aracajuLinhas.join('\n')));
+        QVERIFY2(aracajuLinhas.at(2).startsWith("Aracaju;10;100,00;"),
+                 qPrintable(aracajuLinhas.join('\n')));
+        // The totals row of each municipality: federal, state, municipal, in kind, spent.
+        QVERIFY2(aracajuLinhas.last().startsWith("Aracaju;;;150,00;90,00;60,00;120,00;360,00;"),
+                 qPrintable(aracajuLinhas.last()));
     }
 
     // Many municipalities in one run: a comma list with the 6-digit code of the exchange
@@ -158,17 +254,51 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QString, titulo);
         QFETCH(QString, linha);
-        banco->parametros("SE", aracaju);
-        banco->incentivo(aracaju, 6000, 3000, 12000);
-        banco->pactuacao(aracaju, "1");
-        banco->compra(aracaju, "10", fixture::albendazol, 100, 1.5);
-        banco->documento(aracaju, "10", "E", "1", "E-1", QDate(2002, 10, 3), 70);
+        umDeCada();
         const QString pdf = dir.filePath(QString(QTest::currentDataTag()) + ".pdf");
         QCOMPARE(cli(args + QStringList {"-o", pdf}), 0);
         QCOMPARE(saida, "gravado: " + pdf + "\n");
         const QString texto = fixture::paginas(pdf).join("");
         QVERIFY2(texto.contains(titulo), qPrintable(texto));
         QVERIFY2(QRegularExpression(linha).match(texto).hasMatch(), qPrintable(texto));
+    }
+
+    // What each report prints, and its spreadsheet, for a small fixed selection: any change
+    // of a column, a total or a page break shows as a difference from the kept text.
+    // MEDRA_UPDATE_GOLDEN=1 writes the kept texts anew.
+    void goldenOutputs_data() { everyReportByName_data(); }
+
+    void goldenOutputs()
+    {
+        QFETCH(QStringList, args);
+        umDeCada();
+        for (const QString extensao : {"pdf", "csv"}) {
+            const QString arquivo
+                = dir.filePath(QString("golden-%1.%2").arg(QTest::currentDataTag(), extensao));
+            QCOMPARE(cli(args + QStringList {"-o", arquivo}), 0);
+            QString texto;
+            if (extensao == "pdf") {
+                texto = fixture::paginas(arquivo).join('\f');
+                texto.replace(QDate::currentDate().toString("dd/MM/yyyy"), "DD/MM/AAAA");
+                texto.replace(QRegularExpression("\\d\\d:\\d\\d:\\d\\d"), "HH:MM:SS");
+            } else {
+                QFile csv(arquivo);
+                QVERIFY(csv.open(QIODevice::ReadOnly));
+                texto = QString::fromUtf8(csv.readAll());
+            }
+            const QString guardado
+                = QString("%1/golden/%2.%3")
+                      .arg(qEnvironmentVariable("MEDRA_TEST_SOURCE"), QTest::currentDataTag(),
+                           extensao == "pdf" ? "txt" : "csv");
+            QFile golden(guardado);
+            if (qEnvironmentVariableIsSet("MEDRA_UPDATE_GOLDEN")) {
+                QVERIFY(golden.open(QIODevice::WriteOnly));
+                golden.write(texto.toUtf8());
+                continue;
+            }
+            QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(guardado));
+            QCOMPARE(texto, QString::fromUtf8(golden.readAll()));
+        }
     }
 
     void refusals_data()
@@ -215,6 +345,30 @@ private Q_SLOTS:
         QTest::newRow("bad year") << true
                                   << QStringList {"recursos-anuais", "--uf", "SE", "--ano", "02"}
                 + meses << 1 << "erro: ano inválido: 02";
+        QTest::newRow("months reversed")
+            << true << QStringList {"recursos-alocados",
+                                    "--uf",
+                                    "SE",
+                                    "--de",
+                                    "12",
+                                    "--ate",
+                                    "1",
+                                    "-o",
+                                    "x.pdf"}
+            << 1 << "erro: o mês inicial (Dezembro) é depois do final (Janeiro)";
+        QTest::newRow("a folder as the file")
+            << true << QStringList {"recursos-alocados", "--uf", "SE", "-o", dir.path()} << 1
+            << "erro: -o deve dar o nome de um arquivo, não de uma pasta";
+        QTest::newRow("one per municipality into a folder")
+            << true << QStringList {"recursos-alocados",
+                                    "--uf",
+                                    "SE",
+                                    "--municipio",
+                                    "todos",
+                                    "--um-por-municipio",
+                                    "-o",
+                                    dir.path() + "/"}
+            << 1 << "erro: -o deve dar o nome de um arquivo, não de uma pasta";
         QTest::newRow("no parameter row")
             << false << QStringList {"recursos-alocados", "--uf", "SE"} + meses << 1
             << "erro: os parâmetros do sistema não estão cadastrados";

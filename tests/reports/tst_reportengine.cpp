@@ -1,4 +1,5 @@
 #include "reports/Report.h"
+#include "reports/ReportFile.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportMemoryDataSource.h"
 #include "reports/ReportPreview.h"
@@ -212,6 +213,10 @@ private slots:
     void printIfEmpty_data();
     void printIfEmpty();
     void previewOpensLargeEnoughToRead();
+    void previewShowsACommaAtItsDefaultZoom();
+    void failedWriteLeavesTheOlderFile();
+    void longTextsStayInTheirColumn_data();
+    void longTextsStayInTheirColumn();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
@@ -484,6 +489,121 @@ void tst_ReportEngine::previewOpensLargeEnoughToRead()
     QVERIFY(preview.dialog()->height() >= screen.height() * 8 / 10);
     QCOMPARE(preview.dialog()->findChild<QPrintPreviewWidget *>()->zoomMode(),
              QPrintPreviewWidget::FitToWidth);
+}
+
+// The preview's first page at the zoom it opens with, an amount on an 8-point line as tight as
+// the reports' detail lines.
+QImage previewOf(const QString &amount)
+{
+    ReportMemoryDataSource rows({QStringLiteral("VALOR")});
+    rows.addRow({amount});
+    Report report;
+    report.setDataSource(&rows);
+    ReportBand &detail = report.addBand(ReportBand::Kind::Detail, 4);
+    detail.setFontSize(8);
+    detail.addDataText(QStringLiteral("VALOR"), {0, 0.5, 40, 3.2});
+    ReportPreview preview(report);
+    preview.dialog()->show();
+    if (!QTest::qWaitForWindowExposed(preview.dialog()))
+        return {};
+    auto *view = preview.dialog()->findChild<QPrintPreviewWidget *>();
+    QCoreApplication::processEvents();
+    return view->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+}
+
+void tst_ReportEngine::previewShowsACommaAtItsDefaultZoom()
+{
+    const QImage stop = previewOf(QStringLiteral("246.106.90"));
+    const QImage comma = previewOf(QStringLiteral("246.106,90"));
+    QVERIFY(!stop.isNull());
+    QCOMPARE(comma.size(), stop.size());
+    // The comma's tail: ink where the full stop leaves paper (at 85 %, on a small screen,
+    // one pixel a quarter dark).
+    int tail = 0;
+    for (int y = 0; y < stop.height(); ++y) {
+        for (int x = 0; x < stop.width(); ++x)
+            tail += comma.pixelColor(x, y).value() + 40 < stop.pixelColor(x, y).value();
+    }
+    QVERIFY2(tail >= 1, "the comma looks like a full stop");
+}
+
+// A run that cannot write the whole file leaves the older one as it was and no part of the new
+// one beside it.
+void tst_ReportEngine::failedWriteLeavesTheOlderFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    const QString error = ReportFile::write(path, [](QIODevice &device) {
+        device.write("half of a report");
+        return false;
+    });
+    QVERIFY2(error.startsWith(QStringLiteral("não foi possível gravar ") + path),
+             qPrintable(error));
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("older"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList {QStringLiteral("relatorio.pdf")});
+}
+
+void tst_ReportEngine::longTextsStayInTheirColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wraps");
+
+    // As long as the medicine column holds.
+    const QString words = QStringLiteral(
+        "Amoxicilina tri-hidratada 500 mg + clavulanato de potássio 125 mg comprimido com "
+        "corte de textos 100");
+    QTest::newRow("words wrap") << words << true;
+    QTest::newRow("one long word shrinks") << QString(40, QLatin1Char('W')) << false;
+}
+
+void tst_ReportEngine::longTextsStayInTheirColumn()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, wraps);
+    QCOMPARE(name.size(), wraps ? 100 : 40);
+
+    ReportMemoryDataSource rows({QStringLiteral("DS_MEDICAMENTO"), QStringLiteral("VALOR")});
+    rows.addRow({name, 246106.9});
+    rows.addRow({QStringLiteral("Captopril"), 1.0});
+    Report report;
+    report.setDataSource(&rows);
+    const qreal left = 20.0;
+    const qreal width = 60.0;
+    ReportBand &detail = report.addBand(ReportBand::Kind::Detail, 5);
+    detail.setFontSize(8);
+    detail.addDataText(QStringLiteral("DS_MEDICAMENTO"), {left, 0.5, width, 4});
+    detail.addDataText(QStringLiteral("VALOR"), {left + width + 2, 0.5, 30, 4}, money)
+        .setAlignment(Qt::AlignRight);
+
+    const QString path = pdfPath(QStringLiteral("long-") + QTest::currentDataTag());
+    QVERIFY(report.printToPdf(path));
+    const double margin = 12.7 * pointsPerMm;
+    const double columnLeft = margin + left * pointsPerMm;
+    const double columnRight = columnLeft + width * pointsPerMm;
+    QStringList nameWords;
+    double nameBottom = 0.0;
+    double captoprilTop = 0.0;
+    for (const Word &word : firstPageWords(path)) {
+        if (word.text == QStringLiteral("Captopril")) {
+            captoprilTop = word.yMin;
+            continue;
+        }
+        if (word.xMin > columnRight)
+            continue; // the amount
+        QVERIFY2(word.xMin >= columnLeft - 0.5 && word.xMax <= columnRight + 0.5,
+                 qPrintable(word.text));
+        nameWords << word.text;
+        nameBottom = qMax(nameBottom, word.yMax);
+    }
+    QCOMPARE(nameWords.join(QLatin1Char(' ')), name);
+    // The band grew with the wrapped name: the next row prints below it.
+    QVERIFY2(captoprilTop >= nameBottom - 0.5, qPrintable(QString::number(captoprilTop)));
 }
 
 QTEST_MAIN(tst_ReportEngine)

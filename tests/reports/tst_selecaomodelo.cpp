@@ -146,6 +146,7 @@ private Q_SLOTS:
             QRegularExpression("\\n\\s*3\\s.*\\n\\s*4\\s.*\\n\\s*5\\s").match(pagina).hasMatch());
     }
 
+    // A reversed month range has nothing to print: no preview, and the user is told so.
     void emptySelectionOpensNoPreview()
     {
         mesesDeAracaju();
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(w.SelecaoValida);
         QCOMPARE(w.MesInicio, QString("12"));
         QCOMPARE(w.MesFim, QString("1"));
-        QCOMPARE(mensagens.texts(), QStringList());
+        QCOMPARE(mensagens.texts(), QStringList {"Nada a imprimir na seleção"});
     }
 };
 

@@ -2,10 +2,13 @@
 
 Platform FakePlatform::platform()
 {
-    const ServerPrograms server {
-        QStringLiteral("FirebirdGuardian"),    QStringLiteral("FirebirdServer"),
-        QStringLiteral("/opt/fb/bin/fbguard"), QStringLiteral("/opt/fb/bin/firebird"),
-        QStringLiteral("/opt/fb/bin/fbguard"), {QStringLiteral("-forever")}};
+    const ServerPrograms server {QStringLiteral("FirebirdGuardian"),
+                                 QStringLiteral("FirebirdServer"),
+                                 QStringLiteral("/opt/fb/bin/fbguard"),
+                                 QStringLiteral("/opt/fb/bin/firebird"),
+                                 QStringLiteral("/run/fb/firebird.pid"),
+                                 QStringLiteral("/opt/fb/bin/fbguard"),
+                                 {QStringLiteral("-forever")}};
     return Platform {*this,
                      *this,
                      *this,

@@ -21,6 +21,7 @@ public:
     QStringList failingLaunches;
     bool registryWritable = true;
     QList<Process> running;
+    qint64 pidInFile = 0;
     // What the install and uninstall runs report, and a look after each report.
     QList<std::pair<int, QString>> progress;
     std::function<void()> afterReport;
@@ -42,6 +43,7 @@ public:
 
     bool launch(const QString &verb, const QString &service) override;
     QList<Process> snapshot() override { return running; }
+    qint64 recordedPid(const QString &) override { return pidInFile; }
     Termination terminate(qint64 pid) override;
     bool open(const QString &program, const QStringList &arguments,
               const QString &workingDir) override;

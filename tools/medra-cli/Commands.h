@@ -27,7 +27,12 @@ struct Command {
 
 bool registerCommand(const Command &command);
 
-// "--name value" from args, or fallback.
+// Options the command cannot run with: told with the command's usage, exit code 2.
+struct UsageError {
+    QString message;
+};
+
+// "--name value" from args, or fallback; throws UsageError for "--name" without a value.
 QString optionValue(const QStringList &args, const QString &name, const QString &fallback = {});
 // args without options and their values; flags lists options that take no value.
 QStringList positionalArgs(const QStringList &args, const QStringList &flags = {});

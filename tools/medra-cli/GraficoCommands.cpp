@@ -37,8 +37,11 @@ int imprime(const CriaJanela &cria, const QStringList &args, QTextStream &out, Q
     dm.DataModuleCreate(databaseOption(args));
     const std::unique_ptr<JanelaGrafico> janela = cria();
     janela->abreConsulta(ano);
-    if (!janela->gravaPdf(arquivo)) {
-        err << "erro: não foi possível gravar " << arquivo << "\n";
+    const QString erro = arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+        ? janela->gravaCsv(arquivo)
+        : janela->gravaPdf(arquivo);
+    if (!erro.isEmpty()) {
+        err << "erro: " << erro << "\n";
         return 1;
     }
     out << "gravado: " << arquivo << "\n";
@@ -60,5 +63,6 @@ int graficoAplicacao(const QStringList &args, QTextStream &out, QTextStream &err
 
 QString usoGraficos()
 {
-    return QStringLiteral("--ano AAAA (todos os estados, sem município nem meses)");
+    return QStringLiteral(
+        "--ano AAAA (todos os estados, sem município nem meses; -o ARQUIVO.csv: a grade)");
 }

@@ -41,7 +41,8 @@ int incentivo(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const bool registered = registerCommand(
-    {QStringLiteral("incentivo"), QStringLiteral("incentivo --ano ANO [--db CAMINHO]"), incentivo});
+const bool registered
+    = registerCommand({QStringLiteral("incentivo"),
+                       QStringLiteral("incentivo --ano ANO [--db CAMINHO]"), incentivo, false});
 
 } // namespace

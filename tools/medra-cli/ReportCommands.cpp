@@ -13,17 +13,24 @@
 #include "reports/URelRecAnuaisPactuados.h"
 #include "reports/uRelMedicamentosPactuados.h"
 
+#include "reports/ReportFile.h"
+#include "reports/ReportPdf.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// The exit status of a run that found nothing to print, so that a script tells it from a
+// failure (1) and from a mistaken command (2).
+constexpr int nadaAImprimir = 3;
 
 // The reports the command prints, by name, with the options of their own; each makes its
 // report from the selection.
@@ -118,8 +125,10 @@ QString usoRelatorio()
 {
     QString uso = QStringLiteral(
         "report NOME [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
-        "[--um-por-municipio]] [--de MES] [--ate MES] -o ARQUIVO.pdf\n  NOME e opções "
-        "próprias (meses de Janeiro a Dezembro quando omitidos):");
+        "[--um-por-municipio]] [--de MES] [--ate MES] -o ARQUIVO.pdf|ARQUIVO.csv\n"
+        "  ARQUIVO.csv dá as linhas e os totais como planilha (UTF-8, \";\", vírgula decimal).\n"
+        "  Sai com 3, sem gravar nada, quando a seleção não tem o que imprimir.\n"
+        "  NOME e opções próprias (meses de Janeiro a Dezembro quando omitidos):");
     for (const Relatorio &r : relatorios())
         uso += QStringLiteral("\n    ") + (r.nome + QLatin1Char(' ') + r.opcoes).trimmed();
     return uso;
@@ -190,28 +199,76 @@ QString seleciona(TDMPrincipal &dm, const QStringList &args, SelecaoRelatorio &s
     return municipios(dm, optionValue(args, QStringLiteral("--municipio")), selecao.uf, cidades);
 }
 
-// The report of one municipality (or of none, cidade 0), with the municipality list on its
-// row as the header prints it.
-ReportDocument geraDocumento(TDMPrincipal &dm, const Relatorio &r, SelecaoRelatorio selecao,
-                             int cidade, QPageLayout &layout)
+QString nomeDoMunicipio(TDMPrincipal &dm, int cidade)
 {
-    selecao.cidade = cidade;
-    if (cidade && dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade))
-        selecao.nomeCidade = dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
-    const std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
-    rel->mostraSelecao(selecao);
-    if (!rel->RelModelo.hasPages())
-        return ReportDocument();
-    layout = rel->RelModelo.pageLayout();
-    return rel->RelModelo.generate(layout);
+    return dm.TB_Cidade.locate(QStringLiteral("CO_SEQ_CIDADE"), cidade)
+        ? dm.TB_Cidade.fieldByName(QStringLiteral("NO_CIDADE"))->asString()
+        : QString();
 }
 
-bool gravaPdf(const ReportDocument &documento, const QPageLayout &layout, const QString &arquivo)
+// The report of one municipality (or of none, cidade 0), with the municipality list on its
+// row as the header prints it.
+std::unique_ptr<TFormRelModelo> relatorioDoMunicipio(TDMPrincipal &dm, const Relatorio &r,
+                                                     SelecaoRelatorio selecao, int cidade)
 {
-    QPdfWriter writer(arquivo);
-    writer.setPageLayout(layout);
-    writer.setCreator(QStringLiteral("MEDRA"));
-    return documento.print(writer);
+    selecao.cidade = cidade;
+    if (cidade)
+        selecao.nomeCidade = nomeDoMunicipio(dm, cidade);
+    std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
+    rel->mostraSelecao(selecao);
+    return rel;
+}
+
+bool ehPlanilha(const QString &arquivo)
+{
+    return arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+}
+
+// The reports of the municipalities, one after the other, into one file: a PDF streamed page
+// by page, or one table whose first column names the municipality when there are several.
+// Empty text on success; nada tells that no municipality had anything to print.
+QString gravaJuntos(TDMPrincipal &dm, const Relatorio &r, const SelecaoRelatorio &selecao,
+                    const QList<int> &cidades, const QString &arquivo, bool &nada)
+{
+    nada = true;
+    if (ehPlanilha(arquivo)) {
+        ReportCsv juntos;
+        for (int cidade : cidades) {
+            const auto rel = relatorioDoMunicipio(dm, r, selecao, cidade);
+            if (!rel->RelModelo.hasPages())
+                continue;
+            const ReportCsv tabela = rel->RelModelo.table();
+            const bool comMunicipio = cidades.size() > 1;
+            const QString nome = comMunicipio ? nomeDoMunicipio(dm, cidade) : QString();
+            juntos.setHeader(comMunicipio
+                                 ? QStringList {QStringLiteral("Município")} + tabela.header()
+                                 : tabela.header());
+            for (const QStringList &linha : tabela.rows())
+                juntos.addRow(comMunicipio ? QStringList {nome} + linha : linha);
+            nada = false;
+        }
+        return nada ? QString() : juntos.save(arquivo);
+    }
+    const QString erro = ReportFile::write(arquivo, [&](QIODevice &device) {
+        std::optional<ReportPdf> pdf;
+        for (int cidade : cidades) {
+            const auto rel = relatorioDoMunicipio(dm, r, selecao, cidade);
+            Report &relatorio = rel->RelModelo;
+            if (!relatorio.hasPages())
+                continue;
+            if (!pdf)
+                pdf.emplace(device, relatorio.pageLayout(), relatorio.title());
+            const bool gerado
+                = relatorio.generate(pdf->pageLayout(), [&pdf](const ReportPage &pagina) {
+                      return pdf->addPage(pagina);
+                  });
+            if (!gerado)
+                return false;
+        }
+        nada = !pdf;
+        return pdf && pdf->finish();
+    });
+    return nada ? QString() : erro;
 }
 
 // "rel.pdf" and 3550308 give "rel-3550308.pdf".
@@ -267,6 +324,40 @@ QString opcoesProprias(TDMPrincipal &dm, const Relatorio &r, const QStringList &
     return {};
 }
 
+// One file for each municipality, named after it; nada tells that none had anything to print.
+QString gravaUmPorMunicipio(TDMPrincipal &dm, const Relatorio &r, const SelecaoRelatorio &selecao,
+                            const QList<int> &cidades, const QString &arquivo, QTextStream &out,
+                            bool &nada)
+{
+    nada = true;
+    for (int cidade : cidades) {
+        const auto rel = relatorioDoMunicipio(dm, r, selecao, cidade);
+        if (!rel->RelModelo.hasPages())
+            continue;
+        const QString destino = arquivoDoMunicipio(arquivo, cidade);
+        const QString erro = ehPlanilha(arquivo) ? rel->RelModelo.writeCsv(destino)
+                                                 : rel->RelModelo.writePdf(destino);
+        if (!erro.isEmpty())
+            return erro;
+        out << "gravado: " << destino << "\n";
+        nada = false;
+    }
+    return {};
+}
+
+// What is wrong with the months and the output name; empty text when they are valid.
+QString confereSaida(const SelecaoRelatorio &selecao, const QString &arquivo)
+{
+    if (selecao.mesInicio > selecao.mesFim)
+        return QStringLiteral("o mês inicial (%1) é depois do final (%2)")
+            .arg(selecao.nomeMesInicio, selecao.nomeMesFim);
+    if (arquivo.endsWith(QLatin1Char('/')) || QFileInfo(arquivo).isDir()
+        || QFileInfo(arquivo).completeBaseName().isEmpty())
+        return QStringLiteral("-o deve dar o nome de um arquivo, não de uma pasta: %1")
+            .arg(arquivo);
+    return {};
+}
+
 int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const QString arquivo = optionValue(args, QStringLiteral("-o"));
@@ -280,6 +371,10 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     }
     selecao.nomeMesInicio = NomesDosMeses().at(selecao.mesInicio - 1);
     selecao.nomeMesFim = NomesDosMeses().at(selecao.mesFim - 1);
+    if (const QString erro = confereSaida(selecao, arquivo); !erro.isEmpty()) {
+        err << "erro: " << erro << "\n";
+        return 1;
+    }
 
     TDMPrincipal dm;
     DMPrincipal = &dm;
@@ -295,36 +390,23 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     }
     if (cidades.isEmpty())
         cidades << 0;
+    bool nada = true;
     const bool umPorMunicipio = args.contains(QStringLiteral("--um-por-municipio"));
-    ReportDocument todos;
-    QPageLayout layout;
-    for (int cidade : cidades) {
-        const ReportDocument documento = geraDocumento(dm, r, selecao, cidade, layout);
-        if (documento.isEmpty())
-            continue;
-        if (!umPorMunicipio) {
-            for (qsizetype i = 0; i < documento.pageCount(); ++i)
-                todos.addPage(documento.page(i));
-            continue;
-        }
-        const QString destino = arquivoDoMunicipio(arquivo, cidade);
-        if (!gravaPdf(documento, layout, destino)) {
-            err << "erro: não foi possível gravar " << destino << "\n";
-            return 1;
-        }
-        out << "gravado: " << destino << "\n";
-    }
-    if (umPorMunicipio)
-        return 0;
-    if (todos.isEmpty()) {
-        out << "Nada a imprimir na seleção: nenhum arquivo gravado\n";
-        return 0;
-    }
-    if (!gravaPdf(todos, layout, arquivo)) {
-        err << "erro: não foi possível gravar " << arquivo << "\n";
+    erro = umPorMunicipio ? gravaUmPorMunicipio(dm, r, selecao, cidades, arquivo, out, nada)
+                          : gravaJuntos(dm, r, selecao, cidades, arquivo, nada);
+    if (!erro.isEmpty()) {
+        err << "erro: " << erro << "\n";
         return 1;
     }
-    out << "gravado: " << arquivo << "\n";
+    if (nada) {
+        err << Report::nothingToPrint() << ": nenhum arquivo gravado";
+        if (!umPorMunicipio && QFileInfo::exists(arquivo))
+            err << "; " << arquivo << ", de antes, ficou como estava";
+        err << "\n";
+        return nadaAImprimir;
+    }
+    if (!umPorMunicipio)
+        out << "gravado: " << arquivo << "\n";
     return 0;
 }
 

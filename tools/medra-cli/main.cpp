@@ -26,6 +26,14 @@ int usage(QTextStream &err)
     return 2;
 }
 
+// Given twice, an option would take one of its values without a word about the other.
+void refuseRepeatedOptions(const QStringList &args)
+{
+    for (int i = 0; i < args.size(); ++i)
+        if (args[i].startsWith(u"--") && args.indexOf(args[i], i + 1) > i)
+            throw UsageError(QStringLiteral("a opção %1 foi dada mais de uma vez").arg(args[i]));
+}
+
 } // namespace
 
 bool registerCommand(const Command &command)
@@ -37,7 +45,12 @@ bool registerCommand(const Command &command)
 QString optionValue(const QStringList &args, const QString &name, const QString &fallback)
 {
     const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    if (i < 0)
+        return fallback;
+    // An empty value must not quietly stand for the configured one.
+    if (i + 1 >= args.size() || args[i + 1].isEmpty() || args[i + 1].startsWith(u"--"))
+        throw UsageError(QStringLiteral("a opção %1 precisa de um valor").arg(name));
+    return args[i + 1];
 }
 
 QStringList positionalArgs(const QStringList &args, const QStringList &flags)
@@ -89,7 +102,11 @@ int main(int argc, char **argv)
         return usage(err);
     const Command &command = commands().at(args.takeFirst());
     try {
+        refuseRepeatedOptions(args);
         return command.run(args, out, err);
+    } catch (const UsageError &e) {
+        err << "erro: " << e.message << "\nuso: medra-cli " << command.usage << "\n";
+        return 2;
     } catch (const DbError &e) {
         err << "erro: " << dbErrorText(e) << "\n";
         return 1;
