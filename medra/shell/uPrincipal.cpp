@@ -39,7 +39,9 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmPrincipal *frmPrincipal = nullptr;
@@ -300,8 +302,8 @@ bool TfrmPrincipal::parametrosCadastrados()
     parametro.open();
     if (!parametro.isEmpty())
         return true;
-    Mensagem::informa(
-        QStringLiteral("Para Habilitar esta opção primeiro cadastre os parametros do sistema"));
+    Mensagem::informa(QStringLiteral("Para Habilitar esta opção primeiro cadastre os parametros do "
+                                     "sistema em Apoio › Parâmetros do Sistema"));
     return false;
 }
 
@@ -351,10 +353,32 @@ template<class Window> void TfrmPrincipal::connectWindow(const QString &name)
 
 void TfrmPrincipal::Parmetros1Click()
 {
-    abreJanela<TfrmParametros>(this);
+    abreParametros(new TfrmParametros(this));
+}
+
+void TfrmPrincipal::abreParametros(TfrmParametros *janela)
+{
+    abreJanela(janela);
     DMPrincipal->TB_Parametro_TOLVE.close();
     DMPrincipal->TB_Parametro_TOLVE.open();
     AdaptaMenu();
+}
+
+// Nothing works before the parameter row: a new database leads there, with the row begun.
+void TfrmPrincipal::PrimeiroInicio()
+{
+    const Dataset &parametro = DMPrincipal->TB_Parametro_TOLVE;
+    if (!parametro.isActive() || !parametro.isEmpty())
+        return;
+    Mensagem::informa(QStringLiteral(
+        "Bem-vindo ao MEDRA. Este banco de dados ainda não tem os parâmetros do sistema, e sem "
+        "eles o acompanhamento e as consultas não se abrem.\n\nA janela Apoio › Parâmetros do "
+        "Sistema abre agora com um registro novo: escolha o Ano Competência, o Estado e, numa "
+        "instalação municipal, o Município (sem município a instalação é estadual); depois "
+        "confirme com F5."));
+    auto *janela = new TfrmParametros(this);
+    QTimer::singleShot(0, janela, [janela] { janela->BbtInserir->click(); });
+    abreParametros(janela);
 }
 
 void TfrmPrincipal::abreExportacao()

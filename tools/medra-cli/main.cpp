@@ -4,6 +4,7 @@
 #include "data/DbErrorText.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <map>
@@ -69,7 +70,11 @@ QStringList positionalArgs(const QStringList &args, const QStringList &flags)
 ConnectionSettings databaseOption(const QStringList &args)
 {
     const QString path = optionValue(args, QStringLiteral("--db"));
-    ConnectionSettings settings = Config::load().database;
+    // A database named here leaves the user's configuration as it is: read for the user and
+    // password when there is one, never created.
+    ConnectionSettings settings = path.isEmpty() || QFileInfo::exists(Config::filePath())
+        ? Config::load().database
+        : ConnectionSettings {};
     if (!path.isEmpty())
         settings.database = path;
     return settings;
