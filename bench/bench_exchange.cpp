@@ -9,6 +9,8 @@
 //
 //   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--rodadas N] [--dir DIRETORIO]
 //                  [--guarda BANCO]
+#include "Recursos.h"
+
 #include "data/Database.h"
 #include "data/FirebirdApi.h"
 #include "data/Schema.h"
@@ -28,8 +30,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/resource.h>
-
 using namespace Firebird;
 
 namespace {
@@ -38,21 +38,6 @@ struct Medida {
     double segundos = 0;
     double cpu = 0;
 };
-
-double cpuAgora()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long picoMemoriaMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 template<typename F> Medida mede(F &&f)
 {

@@ -163,8 +163,11 @@ QString carregaParametros(Database &db, Transaction &tx, Instalacao instalacao)
               .arg(sampleState, followUpYear);
 }
 
-QString carregaAcompanhamento(Database &db, Transaction &tx)
+QString carregaAcompanhamento(Database &db, Transaction &tx, Instalacao instalacao)
 {
+    // The state holds its other municipalities' months: Aracaju's come with its import.
+    const QList<int> cities
+        = instalacao == Instalacao::Municipal ? followUpCities : followUpCities.mid(1);
     const QList<int> codes = medicines(db, tx);
     Statement saldo(db,
                     QStringLiteral("insert into TB_SALDO_INICIAL_MUNICIPIO (NU_ANO_COMPET, "
@@ -191,7 +194,7 @@ QString carregaAcompanhamento(Database &db, Transaction &tx)
                        ":NR, '1', :D, :V)"));
     const int year = followUpYear.toInt();
     int rows = 0;
-    for (int city : followUpCities) {
+    for (int city : cities) {
         const QVariantMap key = {{QStringLiteral("A"), followUpYear},
                                  {QStringLiteral("U"), sampleState},
                                  {QStringLiteral("C"), city}};
@@ -239,7 +242,7 @@ QString carregaAcompanhamento(Database &db, Transaction &tx)
     return QStringLiteral("acompanhamento de %1 de %2 municípios (%3 registros; mês 1 enviado, "
                           "2 a 11 fechados, 12 aberto)")
         .arg(followUpYear)
-        .arg(followUpCities.size())
+        .arg(cities.size())
         .arg(rows);
 }
 
@@ -252,7 +255,7 @@ QString load(Database &db, Instalacao instalacao)
                                      "os dados de exemplo vão apenas num banco recém-criado. "
                                      "Nada foi alterado."));
     const QStringList lines = {carregaPactuacoes(db, tx), carregaParametros(db, tx, instalacao),
-                               carregaAcompanhamento(db, tx)};
+                               carregaAcompanhamento(db, tx, instalacao)};
     tx.commit();
     return QStringLiteral("Dados de exemplo (fictícios) carregados: ")
         + lines.join(QStringLiteral("; ")) + QLatin1Char('.');

@@ -99,6 +99,20 @@ const QList<UpgradeStep> &upgradeSteps()
                                 "TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
                                 "NU_MES_COMPET, CO_SEQ_DOC)"));
          }},
+        {3,
+         [](Database &db) {
+             // Names sort as a Brazilian reader expects ("Ácido" between "Abacavir" and
+             // "Adrenalina", not after "Z") and compare without regard to case or accents.
+             db.execute(QStringLiteral("create domain DM_NOME_50 as varchar(50) character set "
+                                       "UTF8 collate UNICODE_CI_AI"));
+             db.execute(QStringLiteral("create domain DM_NOME_100 as varchar(100) character set "
+                                       "UTF8 collate UNICODE_CI_AI"));
+             db.execute(QStringLiteral("alter table TB_CIDADE alter NO_CIDADE type DM_NOME_50"));
+             db.execute(
+                 QStringLiteral("alter table TB_UNIDADE_FEDERACAO alter NO_UF type DM_NOME_50"));
+             db.execute(QStringLiteral(
+                 "alter table TB_ELENCO_MINIMO alter DS_MEDICAMENTO type DM_NOME_100"));
+         }},
     };
     return steps;
 }

@@ -608,6 +608,18 @@ void TfrmAcompanhamento::abreDados()
     m_cidade = DMPrincipal->cidade();
 }
 
+void TfrmAcompanhamento::mostraMunicipio(const QString &ano, int cidade)
+{
+    TB_Cidade.close();
+    TB_Cidade.setMasterSource(nullptr);
+    TB_Cidade.setParam(QStringLiteral("CO_UF"), DMPrincipal->uf());
+    TB_Cidade.setParam(QStringLiteral("CO_CIDADE"), cidade);
+    TB_Cidade.open();
+    m_cidade = cidade;
+    mostraInstalacao();
+    EdtAnoCompetencia->setText(ano);
+}
+
 void TfrmAcompanhamento::mostraInstalacao()
 {
     EdtMunicipio->setText(TB_Cidade.findField(QStringLiteral("NO_CIDADE"))->asString());

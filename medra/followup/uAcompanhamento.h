@@ -101,6 +101,9 @@ protected:
     // The installation on the identification page, the annual incentive's statement, the
     // document and party kinds of the installation.
     void mostraInstalacao();
+    // A municipality of the installation's state in another year, for a state installation
+    // that looks at what the municipality sent.
+    void mostraMunicipio(const QString &ano, int cidade);
 
     // The item data sets' columns; each window adds the medicine's name and flag.
     void defineExecucaoFisica(const QStringList &sql,

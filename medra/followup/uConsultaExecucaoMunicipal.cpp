@@ -90,7 +90,19 @@ void TfrmConsultaExecucaoMunicipal::FormShow()
     CBMes->setFocus();
     for (int mes : mesesRegistrados(DMPrincipal->IBDatabaseGeral, chave()))
         CBMes->addItem(nomesMeses().value(mes - 1));
-    CBMes->setCurrentIndex(-1);
+    CBMes->setCurrentIndex(m_mesPedido ? CBMes->findText(nomesMeses().value(m_mesPedido - 1)) : -1);
+    if (CBMes->currentIndex() >= 0)
+        CBMesChange();
+}
+
+void TfrmConsultaExecucaoMunicipal::mostraMes(const QString &ano, int cidade, const QString &nome,
+                                              int mes)
+{
+    mostraMunicipio(ano, cidade);
+    if (EdtMunicipio->text().isEmpty())
+        EdtMunicipio->setText(nome);
+    GrpMensal->setVisible(true);
+    m_mesPedido = mes;
 }
 
 void TfrmConsultaExecucaoMunicipal::CBMesChange()

@@ -9,6 +9,9 @@ class TfrmConsultaExecucaoMunicipal : public TfrmAcompanhamento {
 
 public:
     explicit TfrmConsultaExecucaoMunicipal(QWidget *parent = nullptr);
+    // Opens on a month of a municipality of the state, as the state's consolidation panel
+    // asks; nome stands in where the municipality has no pactuation to name it.
+    void mostraMes(const QString &ano, int cidade, const QString &nome, int mes);
 
 public Q_SLOTS:
     void FormShow() override;
@@ -23,4 +26,6 @@ private:
     void defineExecucaoFisica();
     void defineElencoMinimoUf();
     void somenteLeitura();
+
+    int m_mesPedido = 0;
 };

@@ -3,6 +3,7 @@
 #include "CodigoPagina.h"
 #include "Mensagem.h"
 #include "data/Dataset.h"
+#include "data/Nomes.h"
 #include "data/Valores.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 
 FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) { }
 
@@ -256,8 +258,37 @@ void TDBComboBox::store(const QString &text)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The list of a lookup: typing the beginning of a name finds it as the database compares
+// names, so "acido" finds "Ácido fólico".
+class ListaNomes : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                          Qt::MatchFlags flags) const override
+    {
+        if (role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith
+            || (flags & Qt::MatchCaseSensitive) || !start.isValid())
+            return QStandardItemModel::match(start, role, value, hits, flags);
+        QModelIndexList found;
+        const int rows = rowCount();
+        const int last = flags & Qt::MatchWrap ? start.row() + rows : rows;
+        for (int r = start.row(); r < last && found.size() != hits; ++r) {
+            const QModelIndex item = index(r % rows, start.column());
+            if (Nomes::comecaCom(item.data().toString(), value.toString()))
+                found << item;
+        }
+        return found;
+    }
+};
+
+} // namespace
+
 TDBLookupComboBox::TDBLookupComboBox(QWidget *parent) : QComboBox(parent)
 {
+    setModel(new ListaNomes(this));
     connect(&m_link, &FieldDataLink::reload, this, &TDBLookupComboBox::load);
     connect(this, &QComboBox::activated, this, &TDBLookupComboBox::choose);
 }

@@ -73,7 +73,8 @@ TfrmModeloEdicao::TfrmModeloEdicao(QWidget *parent)
 
     DGSProcura->setDBGrid(dbgEdicao);
     DGSProcura->setHotKey(Qt::Key_F8);
-    DGSProcura->setCaseInsensitive(false);
+    // Names are found as the database orders them: "acido" finds "Ácido fólico".
+    DGSProcura->setCaseInsensitive(true);
     DGSProcura->setEnabled(true);
     qApp->installEventFilter(this);
 }

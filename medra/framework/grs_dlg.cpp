@@ -1,5 +1,7 @@
 #include "grs_dlg.h"
 
+#include "data/Nomes.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -72,10 +74,16 @@ void TfdbgridSearchdlg::EditChange(const QString &text)
         m_dataset->first();
         return;
     }
-    int options = Dataset::PartialKey;
-    if (m_caseInsensitive)
-        options |= Dataset::CaseInsensitive;
-    m_dataset->locate(m_field->fieldName(), text, options);
+    if (!m_caseInsensitive) {
+        m_dataset->locate(m_field->fieldName(), text, Dataset::PartialKey);
+        return;
+    }
+    // Without regard to case, also without regard to accents, as the database compares names.
+    for (int row = 0; row < m_dataset->recordCount(); ++row)
+        if (Nomes::comecaCom(m_field->format(m_dataset->value(row, m_field->index())), text)) {
+            m_dataset->moveTo(row);
+            return;
+        }
 }
 
 void TfdbgridSearchdlg::done(int result)

@@ -1,6 +1,8 @@
 #include "CamposPactuacao.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
+#include "framework/CaixaAno.h"
 #include "framework/DBControls.h"
 #include "framework/Modelo.h"
 
@@ -13,15 +15,13 @@ const QString nomeCidade = QStringLiteral("NO_CIDADE");
 
 } // namespace
 
-TDBComboBox *caixaAno(TfrmModeloEdicao *janela, int primeiro, int ultimo)
+TDBComboBox *caixaAno(TfrmModeloEdicao *janela, int primeiro)
 {
     auto *box
-        = janela->campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
-                                     QStringLiteral("NU_ANO_COMPET"));
+        = janela->campo<CaixaAno>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
+                                  QStringLiteral("NU_ANO_COMPET"));
     box->setEditable(true);
-    box->aceitaAno();
-    for (int ano = primeiro; ano <= ultimo; ++ano)
-        box->addItem(QString::number(ano));
+    box->defineAnos(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral, primeiro));
     box->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));
     return box;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/AnosCompetencia.h"
+
 #include <QObject>
 
 class TfrmModeloEdicao;
@@ -8,8 +10,8 @@ class TDBLookupComboBox;
 
 // Controls that the pactuation and transfer windows share, on the edit panel of a window.
 
-// "Ano Competência": the years from primeiro to ultimo listed; any year can be typed.
-TDBComboBox *caixaAno(TfrmModeloEdicao *janela, int primeiro, int ultimo);
+// "Ano Competência": the competence years from primeiro listed; an offered year can be typed.
+TDBComboBox *caixaAno(TfrmModeloEdicao *janela, int primeiro = AnosCompetencia::primeiroAno);
 
 // "Estado": the data module's state list.
 TDBLookupComboBox *caixaEstado(TfrmModeloEdicao *janela);

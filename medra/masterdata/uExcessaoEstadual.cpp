@@ -9,7 +9,7 @@ TfrmExcessaoEstadual::TfrmExcessaoEstadual(QWidget *parent) : TfrmModeloEdicao(p
     setObjectName(QStringLiteral("frmExcessaoEstadual"));
     setWindowTitle(QStringLiteral("Exceção de Repasse Padrão Estadual"));
     dtsEdicao->setDataset(&DMPrincipal->TB_Repasse_Estadual_Excessao);
-    DBBoxAno = caixaAno(this, 2001, 2005);
+    DBBoxAno = caixaAno(this);
     DBBoxEstado = caixaEstado(this);
     DBEdit1 = campo<TDBEdit>(QStringLiteral("DBEdit1"), QStringLiteral("Valor Repasse"),
                              QStringLiteral("VL_REPASSE_ESTADUAL_EXCESSAO"));

@@ -9,7 +9,7 @@ TfrmExcessaoMunicipal::TfrmExcessaoMunicipal(QWidget *parent) : TfrmModeloEdicao
     setObjectName(QStringLiteral("frmExcessaoMunicipal"));
     setWindowTitle(QStringLiteral("Exceção de Repasse Padrão Municipal"));
     dtsEdicao->setDataset(&DMPrincipal->TB_Repasse_Municipal_Excessao);
-    DBBoxAno = caixaAno(this, 2001, 2005);
+    DBBoxAno = caixaAno(this);
     m_estadoMunicipio = new EstadoMunicipio(this);
     DBBoxEstado = m_estadoMunicipio->DBBoxEstado;
     DBBoxMunicipio = m_estadoMunicipio->DBBoxMunicipio;

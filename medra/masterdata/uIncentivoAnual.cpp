@@ -1,6 +1,7 @@
 #include "uIncentivoAnual.h"
 
 #include "IncentivoAnual.h"
+#include "data/AnosCompetencia.h"
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/CurrencyEdit.h"
@@ -119,8 +120,7 @@ void TfrmIncentivoAnual::criaSelecao()
     auto *layout = static_cast<QHBoxLayout *>(Panel1->layout());
     CB_Ano = new QComboBox(Panel1);
     CB_Ano->setObjectName(QStringLiteral("CB_Ano"));
-    CB_Ano->addItems({QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003"),
-                      QStringLiteral("2004")});
+    CB_Ano->addItems(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral));
     CB_Ano->setCurrentIndex(-1);
     CB_Ano->setMinimumContentsLength(6);
     LookUpUF = new TDBLookupComboBox(Panel1);

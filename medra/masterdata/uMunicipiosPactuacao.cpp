@@ -12,7 +12,7 @@ TfrmMunicipioPactuacao::TfrmMunicipioPactuacao(QWidget *parent) : TfrmModeloEdic
     setObjectName(QStringLiteral("frmMunicipioPactuacao"));
     setWindowTitle(QStringLiteral("Modalidade de Pactuação do Município"));
     dtsEdicao->setDataset(&DMPrincipal->TB_Cidade_Pactuacao);
-    DBBoxAno = caixaAno(this, 2001, 2005);
+    DBBoxAno = caixaAno(this);
     m_estadoMunicipio = new EstadoMunicipio(this);
     DBBoxEstado = m_estadoMunicipio->DBBoxEstado;
     DBBoxMunicipio = m_estadoMunicipio->DBBoxMunicipio;

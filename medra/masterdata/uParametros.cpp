@@ -1,7 +1,9 @@
 #include "uParametros.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
+#include "framework/CaixaAno.h"
 #include "framework/DBControls.h"
 #include "framework/Mensagem.h"
 
@@ -37,18 +39,13 @@ TfrmParametros::TfrmParametros(QWidget *parent)
     PageControl1->setCurrentWidget(TabSheet2);
 }
 
-// Municipalities of the parameter row's state that have a pactuation, once per pactuation row.
+// Every municipality of the parameter row's state, once: a new installation chooses its own
+// before any pactuation is recorded.
 void TfrmParametros::defineMunicipios()
 {
-    TB_Cidade.setSql({QStringLiteral("SELECT TB_CIDADE_PACTUACAO.CO_UF,"),
-                      QStringLiteral("       TB_CIDADE.CO_SEQ_CIDADE,"),
-                      QStringLiteral("       TB_CIDADE.NO_CIDADE,"),
-                      QStringLiteral("       tb_cidade_pactuacao.co_forma_pactuacao"),
-                      QStringLiteral("FROM TB_CIDADE"),
-                      QStringLiteral("   RIGHT OUTER JOIN TB_CIDADE_PACTUACAO ON "
-                                     "(TB_CIDADE.CO_SEQ_CIDADE = TB_CIDADE_PACTUACAO.CO_CIDADE)"),
-                      QStringLiteral("WHERE "), QStringLiteral("TB_CIDADE.CO_UF = :CO_UF "),
-                      QStringLiteral("order by no_cidade")});
+    TB_Cidade.setSql({QStringLiteral("select CO_SEQ_CIDADE, NO_CIDADE from TB_CIDADE"),
+                      QStringLiteral("where CO_UF = :CO_UF"),
+                      QStringLiteral("order by NO_CIDADE")});
     TB_Cidade.addField(QStringLiteral("CO_SEQ_CIDADE"), FieldType::Integer).setRequired(true);
     TB_Cidade.addField(QStringLiteral("NO_CIDADE"), FieldType::String, 50).setRequired(true);
     TB_Cidade.setMasterSource(&DMPrincipal->DsParametro_MEDRA);
@@ -78,10 +75,10 @@ void TfrmParametros::criaPaginaVersao()
     TabSheet2 = new QWidget(PageControl1);
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Versão"));
-    DBBoxAno = campo<TDBComboBox>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
-                                  QStringLiteral("NU_ANO_COMPET"), TabSheet2);
-    DBBoxAno->addItems({QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003"),
-                        QStringLiteral("2004"), QStringLiteral("2005")});
+    auto *ano = campo<CaixaAno>(QStringLiteral("DBBoxAno"), QStringLiteral("Ano Competência"),
+                                QStringLiteral("NU_ANO_COMPET"), TabSheet2);
+    ano->defineAnos(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral));
+    DBBoxAno = ano;
     DBBoxAno->setToolTip(QStringLiteral("Informe o ano de competência da pactuação"));
 
     DBBoxEstado = campo<TDBLookupComboBox>(QStringLiteral("DBBoxEstado"), QStringLiteral("Estado"),

@@ -9,7 +9,7 @@ TfrmRepasseMestre::TfrmRepasseMestre(QWidget *parent) : TfrmModeloEdicao(parent)
     setObjectName(QStringLiteral("frmRepasseMestre"));
     setWindowTitle(QStringLiteral("Repasse Padrão"));
     dtsEdicao->setDataset(&DMPrincipal->TB_Repasse_Mestre);
-    DBBoxAno = caixaAno(this, 2000, 2005);
+    DBBoxAno = caixaAno(this, AnosCompetencia::primeiroAnoRepasse);
     DBEdit1 = campo<TDBEdit>(QStringLiteral("DBEdit1"), QStringLiteral("Valor Repasse Federal"),
                              QStringLiteral("VL_REPASSE_FEDERAL_MESTRE"));
     DBEdit2 = campo<TDBEdit>(QStringLiteral("DBEdit2"), QStringLiteral("Valor Repasse Estadual"),

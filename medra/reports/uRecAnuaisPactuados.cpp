@@ -1,5 +1,6 @@
 #include "uRecAnuaisPactuados.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/DisplayFormat.h"
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
@@ -27,8 +28,7 @@ void TfrmRecAnuaisPactuados::criaSelecao()
 {
     CB_Ano = new QComboBox(pnlTopo);
     CB_Ano->setObjectName(QStringLiteral("CB_Ano"));
-    CB_Ano->addItems({QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003"),
-                      QStringLiteral("2004")});
+    CB_Ano->addItems(AnosCompetencia::oferecidos(DMPrincipal->IBDatabaseGeral));
     CB_Ano->setCurrentIndex(-1);
     connect(CB_Ano, &QComboBox::activated, this, [this] { executa([this] { CB_AnoClick(); }); });
 

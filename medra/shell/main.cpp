@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -58,5 +59,6 @@ int main(int argc, char **argv)
     frmPrincipal->showMaximized();
     criaJanelasDeRelatorio(frmPrincipal);
     terminaAoSinal(frmPrincipal);
+    QTimer::singleShot(0, frmPrincipal, &TfrmPrincipal::PrimeiroInicio);
     return app.exec();
 }

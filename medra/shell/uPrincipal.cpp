@@ -30,6 +30,7 @@
 #include "reports/USelInadimplentes.h"
 #include "reports/USelRecAlocGastos.h"
 #include "reports/UconsultaElencoPactuado.h"
+#include "reports/uPainelConsolidacao.h"
 #include "reports/uRecAnuaisPactuados.h"
 
 #include <QAction>
@@ -41,7 +42,9 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmPrincipal *frmPrincipal = nullptr;
@@ -131,6 +134,8 @@ void TfrmPrincipal::buildMenu(bool showMaintenance)
     addEntry(Relatrios1, QStringLiteral("ConsultaAcompanhamento1"),
              QStringLiteral("Consulta Acompanhamento"));
     addEntry(Relatrios1, QStringLiteral("Controle1"), QStringLiteral("Controle de Envio de Dados"));
+    addEntry(Relatrios1, QStringLiteral("PainelConsolidacao1"),
+             QStringLiteral("Painel de Consolidação"));
     Relatrios1->addSeparator();
     addEntry(Relatrios1, QStringLiteral("Graficos1"), QStringLiteral("Grafico Fonte Comprovação"));
     addEntry(Relatrios1, QStringLiteral("GraficosAplicaodeRecursos1"),
@@ -269,6 +274,7 @@ void TfrmPrincipal::FormCreate()
     connectEntry(QStringLiteral("RestauraCopia1"), &TfrmPrincipal::abreRestauracao);
     connectEntry(QStringLiteral("ConsultaAcompanhamento1"),
                  &TfrmPrincipal::ConsultaAcompanhamento1Click);
+    connectEntry(QStringLiteral("PainelConsolidacao1"), &TfrmPrincipal::PainelConsolidacao1Click);
     try {
         DMPrincipal->TB_Parametro_TOLVE.open();
     } catch (const DbError &) {
@@ -289,6 +295,7 @@ void TfrmPrincipal::AdaptaMenu()
                                          : QStringLiteral("Acompanhamento Estadual"));
     action(QStringLiteral("MunicpiosInadimplentes1"))->setVisible(municipal);
     action(QStringLiteral("Importadados1"))->setVisible(!municipal);
+    action(QStringLiteral("PainelConsolidacao1"))->setVisible(!municipal);
 }
 
 void TfrmPrincipal::connectEntry(const QString &name, void (TfrmPrincipal::*handler)())
@@ -304,8 +311,8 @@ bool TfrmPrincipal::parametrosCadastrados()
     parametro.open();
     if (!parametro.isEmpty())
         return true;
-    Mensagem::informa(
-        QStringLiteral("Para Habilitar esta opção primeiro cadastre os parametros do sistema"));
+    Mensagem::informa(QStringLiteral("Para Habilitar esta opção primeiro cadastre os parametros do "
+                                     "sistema em Apoio › Parâmetros do Sistema"));
     return false;
 }
 
@@ -335,6 +342,11 @@ void TfrmPrincipal::ConsultaAcompanhamento1Click()
     abreComParametros([this] { abreJanela<TfrmConsultaExecucaoMunicipal>(this); });
 }
 
+void TfrmPrincipal::PainelConsolidacao1Click()
+{
+    abreComParametros([this] { abreJanela<TfrmPainelConsolidacao>(this); });
+}
+
 // The exceptions are written for the parameter row's year.
 void TfrmPrincipal::GeraExcessoMunicipal1Click()
 {
@@ -350,10 +362,32 @@ template<class Window> void TfrmPrincipal::connectWindow(const QString &name)
 
 void TfrmPrincipal::Parmetros1Click()
 {
-    abreJanela<TfrmParametros>(this);
+    abreParametros(new TfrmParametros(this));
+}
+
+void TfrmPrincipal::abreParametros(TfrmParametros *janela)
+{
+    abreJanela(janela);
     DMPrincipal->TB_Parametro_TOLVE.close();
     DMPrincipal->TB_Parametro_TOLVE.open();
     AdaptaMenu();
+}
+
+// Nothing works before the parameter row: a new database leads there, with the row begun.
+void TfrmPrincipal::PrimeiroInicio()
+{
+    const Dataset &parametro = DMPrincipal->TB_Parametro_TOLVE;
+    if (!parametro.isActive() || !parametro.isEmpty())
+        return;
+    Mensagem::informa(QStringLiteral(
+        "Bem-vindo ao MEDRA. Este banco de dados ainda não tem os parâmetros do sistema, e sem "
+        "eles o acompanhamento e as consultas não se abrem.\n\nA janela Apoio › Parâmetros do "
+        "Sistema abre agora com um registro novo: escolha o Ano Competência, o Estado e, numa "
+        "instalação municipal, o Município (sem município a instalação é estadual); depois "
+        "confirme com F5."));
+    auto *janela = new TfrmParametros(this);
+    QTimer::singleShot(0, janela, [janela] { janela->BbtInserir->click(); });
+    abreParametros(janela);
 }
 
 void TfrmPrincipal::abreExportacao()

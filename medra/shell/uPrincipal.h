@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class QToolBar;
+class TfrmParametros;
 
 // The main window: the menu from which every other window opens, adapted to the kind of
 // installation of the parameter row.
@@ -20,6 +21,8 @@ public:
     explicit TfrmPrincipal(const Config &config = {}, QWidget *parent = nullptr);
 
     QAction *action(const QString &name) const;
+    // On a database without the parameter row: says what to do first and opens its window.
+    void PrimeiroInicio();
     QLabel *LblAcompanhamento = nullptr;
 
 protected:
@@ -35,9 +38,11 @@ private:
     bool parametrosCadastrados();
     void Municipal1Click();
     void ConsultaAcompanhamento1Click();
+    void PainelConsolidacao1Click();
     void GeraExcessoMunicipal1Click();
     void ElencosPactuados1Click();
     void Parmetros1Click();
+    void abreParametros(TfrmParametros *janela);
     // The entries keep their object names ("Importardados1" is the export's).
     void abreExportacao();
     void abreImportacao();

@@ -58,6 +58,33 @@ private Q_SLOTS:
         QCOMPARE(run({"sample-data", path}).code, 0);
     }
 
+    // Commands given a database leave the user's configuration alone: none is made, and one
+    // that is there keeps pointing where it pointed.
+    void namedDatabaseLeavesTheConfigurationAlone()
+    {
+        const QString db = m_home.path() + "/outro/municipio.fdb";
+        const QString dir = m_home.path() + "/export";
+        const QList<QStringList> commands {{"create-db", db},
+                                           {"sample-data", db},
+                                           {"export", "--db", db, "--dir", dir},
+                                           {"incentivo", "--ano", "2005", "--db", db}};
+        for (const QStringList &args : commands)
+            QCOMPARE(run(args).code, 0);
+        QVERIFY(!QFileInfo::exists(configPath()));
+
+        const QByteArray mine = "[database]\npath=/home/usuario/medra/MEDRA.FDB\n";
+        QDir().mkpath(QFileInfo(configPath()).path());
+        QFile file(configPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+        file.close();
+        QVERIFY(QFile::remove(db));
+        for (const QStringList &args : commands)
+            QCOMPARE(run(args).code, 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), mine);
+    }
+
     void createDbOnAFolderThatCannotBeMadeChangesNothing()
     {
         QFile blocker(m_home.path() + "/arquivo");

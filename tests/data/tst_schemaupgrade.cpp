@@ -1,6 +1,5 @@
 #include "TestDatabase.h"
 
-#include "data/ReferenceData.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 
@@ -18,16 +17,32 @@ class TestSchemaUpgrade : public QObject {
         return value.isNull() ? -1 : value.toInt();
     }
 
-    // A database as the first version made it: the schema and reference data, no version.
+    static QStringList column(Database &db, const QString &sql)
+    {
+        Transaction tx(db, Transaction::ReadOnly);
+        Statement st(db, sql);
+        st.execute(tx);
+        QStringList values;
+        while (st.next())
+            values << st.value(0).toString();
+        return values;
+    }
+
+    // A database as the first version made it, from a frozen copy of its statements and a
+    // few reference rows; no version.
     static ConnectionSettings firstVersionDatabase(const QTemporaryDir &dir)
     {
+        QFile file(QStringLiteral(ESQUEMA_V1));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", ESQUEMA_V1);
         ConnectionSettings settings;
         settings.database = dir.filePath(QStringLiteral("V1.FDB"));
         Database db;
         db.create(settings);
-        for (const QString &sql : Schema::statements())
-            db.execute(sql);
-        ReferenceData::load(db);
+        const QStringList statements = QString::fromUtf8(file.readAll()).split("\n;\n");
+        for (const QString &sql : statements)
+            if (!sql.trimmed().isEmpty() && !sql.startsWith("--"))
+                db.execute(sql);
         db.execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE) "
                    "values ('MEDRA', '2005', 'SE', 2800308)");
         db.execute("insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
@@ -48,13 +63,22 @@ private Q_SLOTS:
         Database db;
         Schema::open(db, settings);
         QCOMPARE(Schema::databaseVersion(db), Schema::currentVersion());
-        QCOMPARE(count(db, "select count(*) from TB_CIDADE"), 5570);
+        QCOMPARE(count(db, "select count(*) from TB_CIDADE"), 4);
         QCOMPARE(count(db, "select count(*) from TB_PARAMETRO_MEDRA where CO_CIDADE = 2800308"), 1);
         QCOMPARE(count(db,
                        "select count(*) from TB_MOVIMENTO_MUNICIPIO where VL_ALOC_FEDERAL = "
                        "1234.56 and SITUACAO = '2'"),
                  1);
         QCOMPARE(count(db, "select CO_SEQ_MED from TB_EXECUCAO_FISICA_MUNICIPIO"), 1);
+        // The names already stored sort and compare as Portuguese readers expect.
+        QCOMPARE(
+            column(db, "select DS_MEDICAMENTO from TB_ELENCO_MINIMO order by 1"),
+            (QStringList {"Acetato de dexametasona 1 mg/g creme", "Ácido fólico 5 mg comprimido",
+                          "Albendazol 400 mg comprimido mastigável"}));
+        QCOMPARE(column(db, "select NO_CIDADE from TB_CIDADE order by 1"),
+                 (QStringList {"Aquidabã", "Aracaju", "Estância", "Nossa Senhora do Socorro"}));
+        QCOMPARE(count(db, "select CO_SEQ_CIDADE from TB_CIDADE where NO_CIDADE = 'ESTANCIA'"),
+                 2802106);
         db.detach();
 
         // Opening an up-to-date database again changes nothing.

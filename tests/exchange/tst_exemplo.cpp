@@ -71,14 +71,20 @@ private Q_SLOTS:
         to.attach(state.settings());
         SampleData::load(to, SampleData::Instalacao::Estadual);
         QCOMPARE(linhas(to, "TB_PARAMETRO_MEDRA", "1", "CO_CIDADE"), QStringList({"0"}));
+        // Aracaju's months come only with its files: the import visibly adds them.
+        const QString deAracaju
+            = "select count(*) from TB_MOVIMENTO_MUNICIPIO where CO_CIDADE = 2800308";
+        QCOMPARE(primeiroValor(to, deAracaju).toInt(), 0);
+        QCOMPARE(primeiroValor(to, "select count(*) from TB_MOVIMENTO_MUNICIPIO").toInt(), 24);
         QStringList files;
         for (const QString &f : Importacao::arquivos(dir.path(), "SE"))
             files << dir.filePath(f);
         for (const auto &r : Importacao(to).importa(files))
             QVERIFY2(r.situacao == Importacao::Resultado::Importado, qPrintable(r.texto()));
+        QCOMPARE(primeiroValor(to, deAracaju).toInt(), 11); // month 12 is still open
         QCOMPARE(linhas(to, "TB_MOVIMENTO_MUNICIPIO", "cast(NU_MES_COMPET as integer)", "SITUACAO")
-                     .mid(0, 3),
-                 QStringList({"3", "3", "3"}));
+                     .mid(0, 2),
+                 QStringList({"3", "3"}));
     }
 };
 

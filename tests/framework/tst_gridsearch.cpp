@@ -103,6 +103,30 @@ private Q_SLOTS:
         QTest::newRow("first of several")
             << "Sul" << false << "Sulfadiazina de prata 10 mg/g creme";
         QTest::newRow("no match stays") << "Sinx" << false << "Sinvastatina 20 mg comprimido";
+        // Without regard to case, also without regard to accents, as the database orders.
+        const QString aas = "Ácido acetilsalicílico 100 mg comprimido";
+        QTest::newRow("accent as typed") << "Ácido" << false << aas;
+        QTest::newRow("no accent, accents count") << "acido" << false << first;
+        QTest::newRow("no accent, lower case")
+            << "acido f" << true << "Ácido fólico 0,2 mg/mL solução oral";
+        QTest::newRow("no accent, upper case") << "ACIDO" << true << aas;
+        QTest::newRow("accent typed on a plain letter")
+            << "ÁLB" << true << "Albendazol 40 mg/mL suspensão oral";
+    }
+
+    // The engine orders the list as a Brazilian reader does: accented initials among the others.
+    void medicinesInPortugueseOrder()
+    {
+        QStringList names;
+        for (int row = 0; row < 6; ++row)
+            names << ds()->value(row, ds()->fieldByName("DS_MEDICAMENTO")->index()).toString();
+        QCOMPARE(
+            names,
+            (QStringList {"Acetato de dexametasona 1 mg/g creme",
+                          "Acetato de medroxiprogesterona 150 mg/mL injetável",
+                          "Ácido acetilsalicílico 100 mg comprimido",
+                          "Ácido acetilsalicílico 500 mg comprimido",
+                          "Ácido fólico 0,2 mg/mL solução oral", "Ácido fólico 5 mg comprimido"}));
     }
 
     void prefixMovesToFirstMatch()

@@ -1,5 +1,6 @@
 #include "JanelaFixture.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
 #include "masterdata/uElencoMinimo.h"
@@ -34,7 +35,8 @@ private Q_SLOTS:
     {
         auto *w = abre<TfrmExcessaoEstadual>();
         QCOMPARE(w->DBBoxAno->itemText(0), QString("2001"));
-        QCOMPARE(w->DBBoxAno->count(), 5);
+        QCOMPARE(w->DBBoxAno->itemText(w->DBBoxAno->count() - 1),
+                 QString::number(AnosCompetencia::hoje().year() + 1));
         m_messages->answer({true, true});
         tecla(Qt::Key_F2);
         digita(w->DBBoxAno, "2003");

@@ -1,6 +1,7 @@
 #include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
 #include "framework/FormAtivo.h"
@@ -142,8 +143,9 @@ private Q_SLOTS:
     void standardTransferWithAmounts()
     {
         auto *w = abre<TfrmRepasseMestre>();
-        QCOMPARE(w->DBBoxAno->count(), 6);
         QCOMPARE(w->DBBoxAno->itemText(0), QString("2000"));
+        QCOMPARE(w->DBBoxAno->itemText(w->DBBoxAno->count() - 1),
+                 QString::number(AnosCompetencia::hoje().year() + 1));
         m_messages->answer({true, true});
         tecla(Qt::Key_F2);
         w->DBBoxAno->setFocus();
@@ -169,6 +171,30 @@ private Q_SLOTS:
         tecla(Qt::Key_F5);
         QCOMPARE(m_messages->texts().last(), QString("Registro Existente"));
         QCOMPARE(selectOne("select count(*) from TB_REPASSE_MESTRE").toInt(), 1);
+    }
+
+    // A typed year must be one of the years offered; the current one is.
+    void typedYearOutsideTheListRefused()
+    {
+        AnosCompetencia::defineRelogio([] { return QDate(2026, 12, 15); });
+        auto *w = abre<TfrmRepasseMestre>();
+        m_messages->answer({true});
+        tecla(Qt::Key_F2);
+        w->DBBoxAno->setFocus();
+        QTest::keyClicks(w->DBBoxAno, "1999");
+        QTest::keyClicks(w->DBEdit1, "1");
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(),
+                 QStringList {"O Ano de Competência 1999 não é um dos anos oferecidos (2000 a "
+                              "2027)."});
+        QCOMPARE(QApplication::focusWidget(), w->DBBoxAno);
+        QCOMPARE(selectOne("select count(*) from TB_REPASSE_MESTRE").toInt(), 0);
+        w->DBBoxAno->lineEdit()->selectAll();
+        QTest::keyClicks(w->DBBoxAno, "2026");
+        tecla(Qt::Key_F5);
+        AnosCompetencia::defineRelogio(nullptr);
+        QCOMPARE(selectOne("select NU_ANO_COMPET from TB_REPASSE_MESTRE").toString(),
+                 QString("2026"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "JanelaFixture.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
 #include "framework/CurrencyEdit.h"
 #include "framework/DBControls.h"
@@ -24,14 +25,16 @@ class TestIncentivoAnual : public QObject, private JanelaFixture {
 
     void pactua(const QString &uf, int cidade, const QVariant &populacao)
     {
-        db().execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
-                     "CO_FORMA_PACTUACAO, QT_POPULACAO) values ('2003', :U, :C, '2', :P)",
-                     {{"U", uf}, {"C", cidade}, {"P", populacao}});
+        for (const char *ano : {"2003", "2026"})
+            db().execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                         "CO_FORMA_PACTUACAO, QT_POPULACAO) values (:A, :U, :C, '2', :P)",
+                         {{"A", ano}, {"U", uf}, {"C", cidade}, {"P", populacao}});
     }
 
-    void escolheAnoEEstado()
+    void escolheAnoEEstado(const QString &ano)
     {
-        digita(w->CB_Ano, "2003");
+        digita(w->CB_Ano, ano);
+        QCOMPARE(w->CB_Ano->currentText(), ano);
         // A year without a state asks for the state.
         QCOMPARE(QApplication::focusWidget(), w->LookUpUF);
         QTest::keyClicks(w->LookUpUF, "SE");
@@ -47,6 +50,7 @@ private Q_SLOTS:
 
     void init()
     {
+        AnosCompetencia::defineRelogio([] { return QDate(2026, 12, 15); });
         setUp();
         m_semPopulacao
             = valor("select min(CO_SEQ_CIDADE) from TB_CIDADE where CO_UF = 'SE'").toInt();
@@ -54,8 +58,11 @@ private Q_SLOTS:
         pactua("SE", estancia, 2000.0);
         pactua("SE", m_semPopulacao, QVariant());
         pactua("BA", salvador, 30000.0);
-        db().execute("insert into TB_REPASSE_MESTRE values ('2003', 0.25, 0.5, 1.0)");
-        db().execute("insert into TB_REPASSE_ESTADUAL_EXCESSAO values ('2003', 'SE', 0.75)");
+        for (const char *ano : {"2003", "2026"}) {
+            db().execute("insert into TB_REPASSE_MESTRE values (:A, 0.25, 0.5, 1.0)", {{"A", ano}});
+            db().execute("insert into TB_REPASSE_ESTADUAL_EXCESSAO values (:A, 'SE', 0.75)",
+                         {{"A", ano}});
+        }
         w = abre<TfrmIncentivoAnual>();
     }
 
@@ -63,27 +70,39 @@ private Q_SLOTS:
     {
         fecha();
         tearDown();
+        AnosCompetencia::defineRelogio(nullptr);
     }
 
     void semAnoNaoCalcula()
     {
-        QCOMPARE(w->CB_Ano->count(), 4);
-        QCOMPARE(w->CB_Ano->itemText(3), QString("2004"));
+        QCOMPARE(w->CB_Ano->itemText(0), QString("2001"));
+        QCOMPARE(w->CB_Ano->itemText(w->CB_Ano->count() - 1), QString("2027"));
         QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
         QCOMPARE(m_messages->texts(), QStringList {"Informe o Ano para cálculo"});
         QCOMPARE(QApplication::focusWidget(), w->CB_Ano);
         QCOMPARE(conta("select count(*) from TB_TOTAL_INCENTIVO_ANUAL"), 0);
     }
 
+    void calculaEListaOEstado_data()
+    {
+        QTest::addColumn<QString>("ano");
+        QTest::newRow("2003") << "2003";
+        QTest::newRow("the current year") << "2026";
+    }
+
     // Every state is computed; the listing of the state chosen follows with its totals, a
     // pactuation without population listed with a total of 0.
     void calculaEListaOEstado()
     {
-        escolheAnoEEstado();
+        QFETCH(QString, ano);
+        escolheAnoEEstado(ano);
         QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
         QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
         QCOMPARE(m_messages->texts(), QStringList {"Calculo efetuado"});
-        QCOMPARE(conta("select count(*) from TB_TOTAL_INCENTIVO_ANUAL where CO_UF = 'BA'"), 1);
+        QCOMPARE(conta("select count(*) from TB_TOTAL_INCENTIVO_ANUAL where CO_UF = 'BA' and "
+                       "NU_ANO_COMPET = :A",
+                       {{"A", ano}}),
+                 1);
 
         QCOMPARE(w->DBGrid1->model()->rowCount(), 3);
         QCOMPARE(w->EdtTotFederal->value(), 12000.0);

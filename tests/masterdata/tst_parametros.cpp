@@ -1,6 +1,7 @@
 #include "JanelaAtiva.h"
 #include "ProgramFixture.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
 #include "framework/FormAtivo.h"
@@ -77,12 +78,17 @@ class TestParametros : public QObject {
 
 private Q_SLOTS:
 
-    void init() { program.setUp(); }
+    void init()
+    {
+        AnosCompetencia::defineRelogio([] { return QDate(2026, 12, 15); });
+        program.setUp();
+    }
 
     void cleanup()
     {
         window.reset();
         program.tearDown();
+        AnosCompetencia::defineRelogio(nullptr);
     }
 
     void novoOnEmptyTableShowsDefaults()
@@ -121,23 +127,46 @@ private Q_SLOTS:
         QVERIFY(!DMPrincipal->TB_Parametro_TOLVE.isEditing() || !w.isVisible());
     }
 
-    void municipalInstallationListsPactuatedCities()
+    // A new installation chooses its municipality among all of its state's, each listed once
+    // however many years it was pactuated, in the order of the Portuguese alphabet.
+    void municipalInstallationListsEveryCityOnce()
     {
         pactua(2800308, "2001"); // Aracaju, pactuated twice
         pactua(2800308, "2002");
-        pactua(2804805, "2001"); // Nossa Senhora do Socorro
         TfrmParametros &w = open();
         key(Qt::Key_F2);
-        choose(w.DBBoxAno, "2001");
+        choose(w.DBBoxAno, "2026");
         choose(w.DBBoxEstado, "SE");
         QStringList listed;
         for (int i = 0; i < w.DBBoxMunicipio->count(); ++i)
             listed << w.DBBoxMunicipio->itemText(i);
-        QCOMPARE(listed, (QStringList {"Aracaju", "Aracaju", "Nossa Senhora do Socorro"}));
-        choose(w.DBBoxMunicipio, "Nossa");
+        QCOMPARE(listed.size(),
+                 program.valor("select count(*) from TB_CIDADE where CO_UF = 'SE'").toInt());
+        QCOMPARE(listed.count("Aracaju"), 1);
+        QCOMPARE(listed.first(), QString("Amparo de São Francisco"));
+        QVERIFY(listed.indexOf("Nossa Senhora do Socorro") < listed.indexOf("Pacatuba"));
+        choose(w.DBBoxMunicipio, "Pacatuba");
         program.m_messages->answer({true});
         key(Qt::Key_F5);
-        QCOMPARE(row().value(3), QVariant(2804805));
+        QCOMPARE(row().value(1), QVariant("2026"));
+        QCOMPARE(row().value(3), QVariant(2804904));
+    }
+
+    // The year box offers the years up to the next one, and shows a stored year at once.
+    void currentYearOfferedAndStoredYearShown()
+    {
+        DMPrincipal->IBDatabaseGeral.execute(
+            "insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, CO_CIDADE) "
+            "values ('MEDRA', '2005', 'SE', 0)");
+        TfrmParametros &w = open();
+        QCOMPARE(w.DBBoxAno->currentText(), QString("2005"));
+        QCOMPARE(w.DBBoxAno->itemText(w.DBBoxAno->count() - 1), QString("2027"));
+        key(Qt::Key_F3);
+        choose(w.DBBoxAno, "2026");
+        program.m_messages->answer({true});
+        key(Qt::Key_F5);
+        QCOMPARE(row().value(1), QVariant("2026"));
+        QCOMPARE(w.DBBoxAno->currentText(), QString("2026"));
     }
 
     // Cancelar after choosing another state leaves the stored row as it was before F3; the
@@ -151,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(w.DBBoxMunicipio->currentText(), QString("Aracaju"));
         choose(w.DBBoxEstado, "AL");
         QCOMPARE(w.DBBoxMunicipio->currentIndex(), -1);
-        QCOMPARE(w.DBBoxMunicipio->count(), 0);
+        QVERIFY(w.DBBoxMunicipio->findText("Aracaju") < 0);
+        QVERIFY(w.DBBoxMunicipio->findText("Maceió") >= 0);
         QCOMPARE(row().value(2), QVariant("SE"));
         w.PageControl1->setCurrentWidget(w.TabSheet1);
         w.DBEdit3->setFocus();

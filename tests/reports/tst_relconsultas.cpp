@@ -2,6 +2,7 @@
 #include "JanelaFixture.h"
 #include "MessageRecorder.h"
 
+#include "data/AnosCompetencia.h"
 #include "framework/DBControls.h"
 #include "framework/FormAtivo.h"
 #include "reports/UconsultaElencoPactuado.h"
@@ -189,6 +190,74 @@ private Q_SLOTS:
                     impressos << linha[0];
         }
         QCOMPARE(impressos, nomes);
+    }
+
+    // Names with accents, cedillas and either case print in the order of the Portuguese
+    // alphabet, among the reference names.
+    void pactuatedMedicinesInPortugueseOrder()
+    {
+        const QStringList nomes {"Abacavir 300 mg comprimido",
+                                 "Acetato de dexametasona 1 mg/g creme",
+                                 "Ácido fólico 5 mg comprimido",
+                                 "Açúcar invertido xarope",
+                                 "Adrenalina 1 mg/mL injetável",
+                                 "Espironolactona 25 mg comprimido",
+                                 "Éter etílico",
+                                 "Ibuprofeno 600 mg comprimido",
+                                 "insulina humana NPH",
+                                 "ÓLEO MINERAL"};
+        int codigo = 901;
+        for (const QString &nome : nomes) {
+            QVariant medicamento = banco->db().selectValue(
+                "select CO_SEQ_MEDICAMENTO from TB_ELENCO_MINIMO where DS_MEDICAMENTO = :N",
+                {{"N", nome}});
+            if (medicamento.isNull()) {
+                medicamento = codigo++;
+                banco->db().execute("insert into TB_ELENCO_MINIMO (CO_SEQ_MEDICAMENTO, "
+                                    "DS_MEDICAMENTO, ST_ELENCO_MINIMO) values (:C, :N, 'S')",
+                                    {{"C", medicamento}, {"N", nome}});
+            }
+            banco->db().execute("delete from RL_ELENCOMINIMO_UF where CO_UF = 'SE' and "
+                                "CO_MEDICAMENTO = :C",
+                                {{"C", medicamento}});
+            banco->db().execute("insert into RL_ELENCOMINIMO_UF (CO_UF, CO_MEDICAMENTO) "
+                                "values ('SE', :C)",
+                                {{"C", medicamento}});
+        }
+        TfrmConsultaElencoPactuado janela;
+        abre(janela);
+        QStringList impressos;
+        for (const QString &pagina : imprime(janela))
+            for (const QStringList &linha : fixture::linhasCom(pagina, QString()))
+                if (linha.size() == 2 && nomes.contains(linha[0]))
+                    impressos << linha[0];
+        QCOMPARE(impressos, nomes);
+    }
+
+    // The current year is offered and its pactuations listed.
+    void annualResourcesOfTheCurrentYear()
+    {
+        AnosCompetencia::defineRelogio([] { return QDate(2026, 12, 15); });
+        banco->db().execute(
+            "insert into TB_TOTAL_INCENTIVO_ANUAL (NU_ANO_COMPET, CO_UF, CO_CIDADE, VL_FEDERAL, "
+            "VL_ESTADUAL, VL_MUNICIPAL) values ('2026', 'SE', :C, 1000, 500, 250)",
+            {{"C", aracaju}});
+        banco->db().execute("insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                            "CO_FORMA_PACTUACAO) values ('2026', 'SE', :C, '1')",
+                            {{"C", aracaju}});
+        TfrmRecAnuaisPactuados janela;
+        AnosCompetencia::defineRelogio(nullptr);
+        abre(janela);
+        QCOMPARE(janela.CB_Ano->itemText(janela.CB_Ano->count() - 1), QString("2027"));
+        escolhe(janela, "2026", "SE");
+        QCOMPARE(janela.CB_Ano->currentText(), QString("2026"));
+        QCOMPARE(janela.QryConsulta.recordCount(), 1);
+        QCOMPARE(totais(janela), (QStringList {"1.000,00", "500,00", "250,00"}));
+        const QStringList paginas = imprime(janela);
+        QCOMPARE(paginas.size(), 1);
+        QCOMPARE(
+            fixture::linhasCom(paginas[0], "Aracaju"),
+            (QList<QStringList> {{"Aracaju", "1", "1.000,00", "500,00", "250,00", "1.750,00"}}));
     }
 
     void emptyMedicineListStillPrints()

@@ -1,11 +1,15 @@
 #include "MessageRecorder.h"
 #include "TestDatabase.h"
 
+#include "data/AnosCompetencia.h"
 #include "data/UDMPrincipal.h"
+#include "framework/DBControls.h"
+#include "masterdata/uParametros.h"
 #include "shell/Inicializacao.h"
 #include "shell/uPrincipal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QTimer>
@@ -53,16 +57,58 @@ private Q_SLOTS:
         QCOMPARE(w.action("Municipal1")->text(), QString("Estadual"));
         QCOMPARE(w.LblAcompanhamento->text(), QString("Acompanhamento Estadual"));
         QVERIFY(visible(w, "Importadados1"));
+        QVERIFY(visible(w, "PainelConsolidacao1"));
         QVERIFY(!visible(w, "MunicpiosInadimplentes1"));
-        for (const char *guarded :
-             {"Municipal1", "ConsultaAcompanhamento1", "GeraExcessoMunicipal1"}) {
+        for (const char *guarded : {"Municipal1", "ConsultaAcompanhamento1",
+                                    "GeraExcessoMunicipal1", "PainelConsolidacao1"}) {
             MessageRecorder messages;
             w.action(guarded)->trigger();
             QCOMPARE(messages.texts(),
                      QStringList {"Para Habilitar esta opção primeiro cadastre os parametros do "
-                                  "sistema"});
+                                  "sistema em Apoio › Parâmetros do Sistema"});
             QVERIFY(!dm->TB_Parametro_TOLVE.isActive());
         }
+    }
+
+    // A new database says what to do first and leads into the parameters window with a new
+    // row begun; once it is saved the menu is the installation's, and no start asks again.
+    void firstStartLeadsIntoTheParameters()
+    {
+        AnosCompetencia::defineRelogio([] { return QDate(2026, 12, 15); });
+        TfrmPrincipal w;
+        MessageRecorder messages;
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *p = qobject_cast<TfrmParametros *>(QApplication::activeModalWidget());
+            QVERIFY(p);
+            QVERIFY(QTest::qWaitForWindowExposed(p));
+            QTRY_VERIFY(dm->TB_Parametro_TOLVE.state() == Dataset::Insert);
+            opened = true;
+            QCOMPARE(p->DBEdit1->text(), QString("MEDRA"));
+            for (const auto &[box, text] : {std::pair<QComboBox *, QString> {p->DBBoxAno, "2026"},
+                                            {p->DBBoxEstado, "SE"},
+                                            {p->DBBoxMunicipio, "Aracaju"}}) {
+                box->setFocus();
+                QTest::keyClicks(box, text);
+            }
+            messages.answer({true});
+            QTest::keyClick(p->DBBoxMunicipio, Qt::Key_F5);
+            QTest::keyClick(p, Qt::Key_F10);
+        });
+        w.PrimeiroInicio();
+        AnosCompetencia::defineRelogio(nullptr);
+        QVERIFY(opened);
+        QCOMPARE(messages.texts().size(), 2);
+        QVERIFY2(messages.texts()[0].contains("Apoio › Parâmetros do Sistema"),
+                 qPrintable(messages.texts()[0]));
+        QCOMPARE(dm->IBDatabaseGeral.selectValue(
+                     "select NU_ANO_COMPET || CO_UF || CO_CIDADE from TB_PARAMETRO_MEDRA"),
+                 QVariant("2026SE2800308"));
+        QCOMPARE(w.action("Municipal1")->text(), QString("Municipal"));
+
+        messages.clear();
+        w.PrimeiroInicio();
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void municipalRowAdaptsTheMenu()
@@ -73,6 +119,7 @@ private Q_SLOTS:
         QCOMPARE(w.LblAcompanhamento->text(), QString("Acompanhamento Municipal"));
         QVERIFY(visible(w, "MunicpiosInadimplentes1"));
         QVERIFY(!visible(w, "Importadados1"));
+        QVERIFY(!visible(w, "PainelConsolidacao1"));
     }
 
     void menuLayout()
@@ -87,11 +134,11 @@ private Q_SLOTS:
         for (QAction *a : relatorios->actions())
             entries << (a->isSeparator() ? QString("-") : a->text());
         QCOMPARE(entries,
-                 (QStringList {"Consulta Acompanhamento", "Controle de Envio de Dados", "-",
-                               "Grafico Fonte Comprovação", "Grafico Aplicação de Recursos", "-",
-                               "Recursos Anuais Pactuados", "Recursos Alocados x Recursos Gastos",
-                               "Elencos Pactuados", "-", "Inadimplentes", "-",
-                               "Compra de Medicamentos"}));
+                 (QStringList {"Consulta Acompanhamento", "Controle de Envio de Dados",
+                               "Painel de Consolidação", "-", "Grafico Fonte Comprovação",
+                               "Grafico Aplicação de Recursos", "-", "Recursos Anuais Pactuados",
+                               "Recursos Alocados x Recursos Gastos", "Elencos Pactuados", "-",
+                               "Inadimplentes", "-", "Compra de Medicamentos"}));
         Config config;
         config.showMaintenance = true;
         TfrmPrincipal maintenance(config);

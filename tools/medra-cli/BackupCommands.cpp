@@ -5,6 +5,7 @@
 #include "data/EmbeddedEngine.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -25,8 +26,12 @@ int backup(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "uso: medra-cli backup [--db CAMINHO] [--dir PASTA]\n";
         return 2;
     }
-    Backup::Settings settings = Config::load().backup;
-    if (args.contains(QStringLiteral("--dir")))
+    // With --dir and no configuration, the configuration is not created for it.
+    const bool withDir = args.contains(QStringLiteral("--dir"));
+    Backup::Settings settings = withDir && !QFileInfo::exists(Config::filePath())
+        ? Backup::Settings()
+        : Config::load().backup;
+    if (withDir)
         settings.directory = optionValue(args, QStringLiteral("--dir"));
     const Backup::Made made = Backup::make(databaseOption(args), settings);
     out << "cópia verificada: " << made.file << " (" << megabytes(made.size) << ", "

@@ -14,9 +14,7 @@ int createDb(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "uso: medra-cli create-db CAMINHO\n";
         return 2;
     }
-    ConnectionSettings settings = databaseOption({});
-    settings.database = paths.first();
-    Schema::createDatabase(settings);
+    Schema::createDatabase(databaseOption({QStringLiteral("--db"), paths.first()}));
     out << "Banco de dados criado: " << paths.first() << "\n";
     return 0;
 }
@@ -28,10 +26,8 @@ int sampleData(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "uso: medra-cli sample-data CAMINHO [--estado]\n";
         return 2;
     }
-    ConnectionSettings settings = databaseOption({});
-    settings.database = paths.first();
     Database db;
-    Schema::open(db, settings);
+    Schema::open(db, databaseOption({QStringLiteral("--db"), paths.first()}));
     const SampleData::Instalacao instalacao = args.contains(QStringLiteral("--estado"))
         ? SampleData::Instalacao::Estadual
         : SampleData::Instalacao::Municipal;

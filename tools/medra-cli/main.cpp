@@ -5,6 +5,7 @@
 #include "data/DbErrorText.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <map>
@@ -70,11 +71,15 @@ QStringList positionalArgs(const QStringList &args, const QStringList &flags)
 ConnectionSettings databaseOption(const QStringList &args)
 {
     const QString path = optionValue(args, QStringLiteral("--db"));
-    const Config config = Config::load();
-    ConnectionSettings settings = config.database;
+    // A database named here leaves the user's configuration as it is: read for the user and
+    // password when there is one, never created.
+    const bool configured = path.isEmpty() || QFileInfo::exists(Config::filePath());
+    const Config config = configured ? Config::load() : Config {};
+    ConnectionSettings settings = configured ? config.database : ConnectionSettings {};
     if (!path.isEmpty())
         settings.database = path;
-    Backup::configureSafetyCopies(settings, config.backup);
+    if (configured)
+        Backup::configureSafetyCopies(settings, config.backup);
     return settings;
 }
 

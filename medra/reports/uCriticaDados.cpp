@@ -1,0 +1,80 @@
+#include "uCriticaDados.h"
+
+#include "Planilha.h"
+#include "URelPainel.h"
+
+#include "framework/Mensagem.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &cabecalho,
+                   const QList<QStringList> &linhas)
+{
+    const QString caminho
+        = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar para planilha"), sugestao,
+                                       QStringLiteral("Planilha CSV (*.csv)"));
+    QString erro;
+    if (!caminho.isEmpty() && !Planilha::grava(caminho, cabecalho, linhas, &erro))
+        Mensagem::informa(erro);
+}
+
+TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
+                                   const QList<Critica::Falha> &falhas, QWidget *parent)
+    : JanelaAcao(QStringLiteral("Crítica dos Dados   Ano : %1   Estado : %2").arg(ano, uf), parent),
+      m_ano(ano), m_uf(uf), m_falhas(falhas)
+{
+    setObjectName(QStringLiteral("frmCriticaDados"));
+    connect(acao(QStringLiteral("BbtImprimir"), QStringLiteral("&Imprimir (F7)"),
+                 QStringLiteral("Imprimir a crítica"), QStyle::SP_FileDialogDetailedView),
+            &QToolButton::clicked, this, [this] { imprime(); });
+    const QStringList cabecalho = Critica::cabecalhoPlanilha();
+    const QList<QStringList> linhas = Critica::planilha(falhas);
+    GrdFalhas = new QTableWidget(int(linhas.size()), int(cabecalho.size()), this);
+    GrdFalhas->setObjectName(QStringLiteral("GrdFalhas"));
+    GrdFalhas->setHorizontalHeaderLabels(cabecalho);
+    GrdFalhas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdFalhas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdFalhas->verticalHeader()->hide();
+    for (int row = 0; row < linhas.size(); ++row)
+        for (int col = 0; col < cabecalho.size(); ++col) {
+            auto *item = new QTableWidgetItem(linhas[row][col]);
+            if (col == 2 || col >= 5)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GrdFalhas->setItem(row, col, item);
+        }
+    GrdFalhas->resizeColumnsToContents();
+    GrdFalhas->horizontalHeader()->setStretchLastSection(true);
+    corpo()->addWidget(GrdFalhas, 1);
+
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(falhas.isEmpty() ? QStringLiteral("Nenhuma falha encontrada.")
+                                                 : QStringLiteral("%1 falhas.").arg(falhas.size()),
+                                this),
+                     1);
+    BtnExportar = new QPushButton(QStringLiteral("&Exportar CSV..."), this);
+    BtnExportar->setObjectName(QStringLiteral("BtnExportar"));
+    linha->addWidget(BtnExportar);
+    corpo()->addLayout(linha);
+    connect(BtnExportar, &QPushButton::clicked, this, [this] { exporta(); });
+    resize(1100, 600);
+}
+
+void TfrmCriticaDados::imprime()
+{
+    TFormRelCritica relatorio(m_ano, m_uf, m_falhas);
+    relatorio.Preview(this);
+}
+
+void TfrmCriticaDados::exporta()
+{
+    salvaPlanilha(this, QStringLiteral("critica-%1-%2.csv").arg(m_uf, m_ano),
+                  Critica::cabecalhoPlanilha(), Critica::planilha(m_falhas));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CriticaDados.h"
+
+#include "framework/JanelaAcao.h"
+
+class QTableWidget;
+class QPushButton;
+
+// Asks where, then writes the table as a spreadsheet; a failure is told to the user.
+void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &cabecalho,
+                   const QList<QStringList> &linhas);
+
+// "Crítica dos Dados": the critique's faults of the state's year, one per row, to print or to
+// export for a spreadsheet.
+class TfrmCriticaDados : public JanelaAcao {
+    Q_OBJECT
+
+public:
+    TfrmCriticaDados(const QString &ano, const QString &uf, const QList<Critica::Falha> &falhas,
+                     QWidget *parent = nullptr);
+
+    QTableWidget *GrdFalhas;
+    QPushButton *BtnExportar;
+
+private:
+    void imprime();
+    void exporta();
+
+    QString m_ano;
+    QString m_uf;
+    QList<Critica::Falha> m_falhas;
+};

@@ -1,0 +1,192 @@
+#include "JanelaAtiva.h"
+#include "JanelaFixture.h"
+#include "MessageRecorder.h"
+#include "PainelFixture.h"
+
+#include "followup/uConsultaExecucaoMunicipal.h"
+#include "framework/CurrencyEdit.h"
+#include "framework/DBGrid.h"
+#include "framework/FormAtivo.h"
+#include "reports/uPainelConsolidacao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using fixture::aracaju;
+using fixture::estancia;
+using fixture::lagarto;
+
+// The consolidation panel as a state office uses it: filtered by keys, searched, sorted, and
+// a month opened in the follow-up query by a double click.
+class TestPainelJanela : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<MessageRecorder> mensagens;
+
+    static QString municipioAtual(const TfrmPainelConsolidacao &janela)
+    {
+        return janela.QryPainel.fieldByName("NO_CIDADE")->asString();
+    }
+
+    static int colunaDoCampo(const TfrmPainelConsolidacao &janela, const QString &campo)
+    {
+        const DatasetModel *modelo = janela.DBGrid1->datasetModel();
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->fieldAt(c)->fieldName() == campo)
+                return c;
+        return -1;
+    }
+
+    // Runs a step that opens a modal window; acao gets that window while it is open.
+    template<class Passo, class Acao> static bool comModal(Passo passo, Acao acao)
+    {
+        bool aberta = false;
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() == "frmPainelConsolidacao")
+                return;
+            espera.stop();
+            aberta = true;
+            acao(modal);
+        });
+        espera.start();
+        passo();
+        espera.stop();
+        return aberta;
+    }
+
+private Q_SLOTS:
+
+    void init()
+    {
+        banco = std::make_unique<fixture::Banco>();
+        mensagens = std::make_unique<MessageRecorder>();
+        banco->parametros("SE", 0);
+        painel::anoDeSergipe(banco->db());
+        // A planted fault: Aracaju's February documents fall short of the spending.
+        banco->db().execute(
+            "update TB_FONTE_COMPROVACAO_MUNICIPIO set VL_DOC = 1 where CO_CIDADE = "
+            "2800308 and NU_MES_COMPET = '2'");
+    }
+
+    void cleanup()
+    {
+        FormAtivo = nullptr;
+        mensagens.reset();
+        banco.reset();
+    }
+
+    void showsTheStateAndFiltersByKeys()
+    {
+        TfrmPainelConsolidacao janela;
+        mostraAtiva(&janela);
+        QCOMPARE(janela.EdtAno->text(), "2002");
+        QCOMPARE(janela.QryPainel.recordCount(), 75);
+        QCOMPARE(janela.GrdContagens->item(0, 0)->text(), "2"); // January: Aracaju, Estância
+        QCOMPARE(janela.GrdContagens->item(1, 1)->text(), "1"); // February: Aracaju's fault
+        QVERIFY(janela.LblTotais->text().contains("75 municípios"));
+
+        janela.ChkFalhas->setFocus();
+        QTest::keyClick(janela.ChkFalhas, Qt::Key_Space);
+        QCOMPARE(janela.QryPainel.recordCount(), 1);
+        QCOMPARE(municipioAtual(janela), "Aracaju");
+        QCOMPARE(janela.QryPainel.fieldByName("M02")->asString(), "Fe !");
+        QCOMPARE(janela.QryPainel.fieldByName("M01")->asString(), "En 01/02");
+        QCOMPARE(janela.QryPainel.fieldByName("M06")->asString(), "-");
+        QCOMPARE(janela.QryPainel.fieldByName("FALHAS")->asInteger(), 1);
+        QTest::keyClick(janela.ChkFalhas, Qt::Key_Space);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        // A mnemonic clicks the box as a mouse does, a moment later.
+        QTRY_VERIFY(janela.ChkFaltando->isChecked());
+        QCOMPARE(janela.QryPainel.recordCount(), 74);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QVERIFY(janela.EdtNome->hasFocus());
+        QTest::keyClicks(janela.EdtNome, "lag");
+        QCOMPARE(janela.QryPainel.recordCount(), 1);
+        QCOMPARE(municipioAtual(janela), "Lagarto");
+        QCOMPARE(janela.GrdContagens->item(0, 0)->text(), "0");
+        QCOMPARE(janela.GrdContagens->item(0, 1)->text(), "1");
+        QTest::keyClick(janela.EdtNome, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(janela.EdtNome, Qt::Key_Backspace);
+        QCOMPARE(janela.QryPainel.recordCount(), 74);
+    }
+
+    void searchesAndSorts()
+    {
+        TfrmPainelConsolidacao janela;
+        mostraAtiva(&janela);
+        janela.DBGrid1->setFocus();
+        janela.DBGrid1->setCurrentIndex(janela.DBGrid1->model()->index(0, 1));
+        const bool buscou = comModal([&] { QTest::keyClick(janela.DBGrid1, Qt::Key_F8); },
+                                     [](QWidget *busca) {
+                                         QTest::keyClicks(busca->focusWidget(), "lagar");
+                                         QTest::keyClick(busca->focusWidget(), Qt::Key_Return);
+                                     });
+        QVERIFY(buscou);
+        QCOMPARE(municipioAtual(janela), "Lagarto");
+
+        const int meses = colunaDoCampo(janela, "RECEBIDOS");
+        const auto clicaTitulo = [&] {
+            QHeaderView *titulos = janela.DBGrid1->horizontalHeader();
+            QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                              QPoint(titulos->sectionViewportPosition(meses) + 5, 5));
+        };
+        clicaTitulo();
+        janela.QryPainel.first();
+        QCOMPARE(janela.QryPainel.fieldByName("RECEBIDOS")->asInteger(), 0);
+        clicaTitulo();
+        janela.QryPainel.first();
+        QCOMPARE(municipioAtual(janela), "Estância");
+        janela.QryPainel.next();
+        QCOMPARE(municipioAtual(janela), "Aracaju");
+    }
+
+    void doubleClickOpensTheMonthInTheFollowUpQuery()
+    {
+        TfrmPainelConsolidacao janela;
+        mostraAtiva(&janela);
+        QVERIFY(janela.QryPainel.locate("NO_CIDADE", "Aracaju"));
+        const int linha = janela.QryPainel.recNo();
+        const int fevereiro = colunaDoCampo(janela, "M02");
+        const QModelIndex celula = janela.DBGrid1->model()->index(linha, fevereiro);
+        janela.DBGrid1->scrollTo(celula);
+        QString titulo;
+        QString gastos;
+        const QPoint centro = janela.DBGrid1->visualRect(celula).center();
+        QTest::mouseClick(janela.DBGrid1->viewport(), Qt::LeftButton, {}, centro);
+        QCOMPARE(municipioAtual(janela), "Aracaju");
+        const bool abriu = comModal(
+            [&] { QTest::mouseDClick(janela.DBGrid1->viewport(), Qt::LeftButton, {}, centro); },
+            [&](QWidget *modal) {
+                auto *consulta = qobject_cast<TfrmConsultaExecucaoMunicipal *>(modal);
+                if (consulta) {
+                    titulo = consulta->windowTitle();
+                    gastos = consulta->EdtRecGastos->text();
+                }
+                modal->close();
+            });
+        QVERIFY2(abriu, qPrintable(mensagens->texts().join('|')));
+        QVERIFY2(titulo.contains("Mes : Fevereiro"), qPrintable(titulo));
+        QVERIFY2(titulo.contains("Município : Aracaju"), qPrintable(titulo));
+        QVERIFY2(titulo.contains("Ano : 2002"), qPrintable(titulo));
+        const double esperado = banco
+                                    ->coluna("select VL_REC_GASTOS from TB_MOVIMENTO_MUNICIPIO "
+                                             "where CO_CIDADE = 2800308 and NU_MES_COMPET = '2'")
+                                    .value(0)
+                                    .toDouble();
+        QCOMPARE(gastos, QLocale().toString(esperado, 'f', 2));
+        QVERIFY(mensagens->texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPainelJanela)
+#include "tst_painelwindow.moc"
