@@ -1,6 +1,6 @@
 #include "CriticaDados.h"
 
-#include "Planilha.h"
+#include "ReportCsv.h"
 
 #include "data/Valores.h"
 #include "followup/Movimento.h"
@@ -338,7 +338,7 @@ QStringList cabecalhoPlanilha()
 QList<QStringList> planilha(const QList<Falha> &falhas)
 {
     const auto valor
-        = [](const std::optional<double> &v) { return v ? Planilha::valor(*v) : QString(); };
+        = [](const std::optional<double> &v) { return v ? ReportCsv::number(*v) : QString(); };
     QList<QStringList> linhas;
     for (const Falha &f : falhas)
         linhas << QStringList {QString::number(f.cidade), f.municipio, QString::number(f.mes),

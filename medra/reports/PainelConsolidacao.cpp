@@ -1,6 +1,7 @@
 #include "PainelConsolidacao.h"
 
-#include "Planilha.h"
+#include "ReportCsv.h"
+#include "data/Codigos.h"
 
 #include <QLocale>
 
@@ -115,9 +116,9 @@ FalhasPorMes falhasPorMes(const QList<Critica::Falha> &falhas)
 
 Estado estadoDe(const QString &situacao)
 {
-    if (situacao == situacaoEnviado)
+    if (situacao == QChar(SituacaoMes::Enviado))
         return Estado::Enviado;
-    if (situacao == situacaoFechado)
+    if (situacao == QChar(SituacaoMes::Fechado))
         return Estado::Fechado;
     if (situacao.isNull())
         return Estado::NadaRecebido;
@@ -217,8 +218,8 @@ QList<QStringList> planilha(const Dados &dados)
         QStringList campos {QString::number(l.cidade), l.municipio};
         for (const Celula &c : l.meses)
             campos << textoCelula(c);
-        campos << QString::number(l.mesesRecebidos()) << Planilha::valor(l.recebido)
-               << Planilha::valor(l.gasto) << QString::number(l.falhas());
+        campos << QString::number(l.mesesRecebidos()) << ReportCsv::number(l.recebido)
+               << ReportCsv::number(l.gasto) << QString::number(l.falhas());
         meses += l.mesesRecebidos();
         linhas << campos;
     }
@@ -229,8 +230,8 @@ QList<QStringList> planilha(const Dados &dados)
     int falhas = 0;
     for (const Linha &l : dados.linhas)
         falhas += l.falhas();
-    total << QString::number(meses) << Planilha::valor(dados.recebido())
-          << Planilha::valor(dados.gasto()) << QString::number(falhas);
+    total << QString::number(meses) << ReportCsv::number(dados.recebido())
+          << ReportCsv::number(dados.gasto()) << QString::number(falhas);
     return linhas << total;
 }
 

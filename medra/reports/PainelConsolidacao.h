@@ -18,11 +18,6 @@
 // critique's faults. No widgets: the window, its report and the command line show it.
 namespace Painel {
 
-// SITUACAO of a month row.
-inline const QString situacaoAberto = QStringLiteral("1");
-inline const QString situacaoFechado = QStringLiteral("2");
-inline const QString situacaoEnviado = QStringLiteral("3");
-
 enum class Estado { NadaRecebido, Aberto, Fechado, Enviado };
 
 struct Celula {

@@ -27,7 +27,10 @@ void appendLine(QByteArray &out, const QStringList &fields)
 
 } // namespace
 
-ReportCsv::ReportCsv(const QStringList &header) : m_header(header) { }
+ReportCsv::ReportCsv(const QStringList &header, const QList<QStringList> &rows)
+    : m_header(header), m_rows(rows)
+{
+}
 
 QString ReportCsv::number(double value, int decimals)
 {

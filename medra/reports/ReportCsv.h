@@ -10,7 +10,7 @@
 // thousands separator, one header line, then the rows.
 class ReportCsv {
 public:
-    explicit ReportCsv(const QStringList &header = {});
+    explicit ReportCsv(const QStringList &header = {}, const QList<QStringList> &rows = {});
 
     void setHeader(const QStringList &header) { m_header = header; }
     QStringList header() const { return m_header; }

@@ -1,6 +1,6 @@
 #include "uCriticaDados.h"
 
-#include "Planilha.h"
+#include "ReportCsv.h"
 #include "URelPainel.h"
 
 #include "framework/Mensagem.h"
@@ -21,8 +21,10 @@ void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &
     const QString caminho
         = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar para planilha"), sugestao,
                                        QStringLiteral("Planilha CSV (*.csv)"));
-    QString erro;
-    if (!caminho.isEmpty() && !Planilha::grava(caminho, cabecalho, linhas, &erro))
+    if (caminho.isEmpty())
+        return;
+    const QString erro = ReportCsv(cabecalho, linhas).save(caminho);
+    if (!erro.isEmpty())
         Mensagem::informa(erro);
 }
 

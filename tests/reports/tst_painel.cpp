@@ -3,7 +3,7 @@
 
 #include "reports/CriticaDados.h"
 #include "reports/PainelConsolidacao.h"
-#include "reports/Planilha.h"
+#include "reports/ReportCsv.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -277,9 +277,8 @@ private Q_SLOTS:
         filtro.nome = "Estância";
         const Painel::Dados dados = Painel::carrega(banco->db(), "2002", "SE", filtro);
         const QString arquivo = dir.filePath("painel.csv");
-        QString erro;
-        QVERIFY(
-            Planilha::grava(arquivo, Painel::cabecalhoPlanilha(), Painel::planilha(dados), &erro));
+        QCOMPARE(ReportCsv(Painel::cabecalhoPlanilha(), Painel::planilha(dados)).save(arquivo),
+                 QString());
         QFile file(arquivo);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -310,8 +309,8 @@ private Q_SLOTS:
         const QList<Critica::Falha> falhas = critica();
         QCOMPARE(falhas.size(), 1);
         const QString arquivo = dir.filePath("critica.csv");
-        QVERIFY(Planilha::grava(arquivo, Critica::cabecalhoPlanilha(), Critica::planilha(falhas),
-                                nullptr));
+        QCOMPARE(ReportCsv(Critica::cabecalhoPlanilha(), Critica::planilha(falhas)).save(arquivo),
+                 QString());
         QFile file(arquivo);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QStringList> linhas = leCsv(file.readAll());

@@ -4,7 +4,7 @@
 #include "data/UDMPrincipal.h"
 #include "reports/CriticaDados.h"
 #include "reports/PainelConsolidacao.h"
-#include "reports/Planilha.h"
+#include "reports/ReportCsv.h"
 #include "reports/URelPainel.h"
 
 #include <QRegularExpression>
@@ -40,7 +40,7 @@ QString grava(const QString &arquivo, const QStringList &cabecalho,
 {
     QString erro;
     if (arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        Planilha::grava(arquivo, cabecalho, linhas, &erro);
+        erro = ReportCsv(cabecalho, linhas).save(arquivo);
     else if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         erro = QStringLiteral("o arquivo deve terminar em .csv ou .pdf: %1").arg(arquivo);
     else if (!relatorio.RelModelo.printToPdf(arquivo))
@@ -84,7 +84,7 @@ int executa(const QStringList &args, QTextStream &out, QTextStream &err, const Q
 
 QString valor(const std::optional<double> &v)
 {
-    return v ? Planilha::valor(*v) : QString();
+    return v ? ReportCsv::number(*v) : QString();
 }
 
 const QString usoCritica
@@ -134,8 +134,8 @@ void imprimeMatriz(const Painel::Dados &dados, QTextStream &out)
     for (int n : dados.recebidosNoMes())
         out << QString::number(n).leftJustified(11);
     out << "\n"
-        << dados.linhas.size() << " municípios; recebido R$ " << Planilha::valor(dados.recebido())
-        << ", gasto R$ " << Planilha::valor(dados.gasto()) << "; " << dados.falhas.size()
+        << dados.linhas.size() << " municípios; recebido R$ " << ReportCsv::number(dados.recebido())
+        << ", gasto R$ " << ReportCsv::number(dados.gasto()) << "; " << dados.falhas.size()
         << " falhas na crítica.\n";
 }
 
