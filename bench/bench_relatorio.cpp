@@ -11,28 +11,14 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "Recursos.h"
+
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 const QString money = QStringLiteral("###,###,##0.00");
 constexpr int rowsPerMunicipality = 44;
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long peakKb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // The shape of the state's reports: a heading, a group for each municipality with a line a
 // month and item, amounts in 8 points, the group's totals and a page footer.
@@ -113,7 +99,7 @@ struct Figures {
 Figures engine(int municipalities, const QString &path)
 {
     StateReport state(municipalities);
-    const double cpu = cpuSeconds();
+    const double cpu = cpuAgora();
     QElapsedTimer wall;
     wall.start();
     int pages = 0;
@@ -126,7 +112,7 @@ Figures engine(int municipalities, const QString &path)
     });
     if (!error.isEmpty())
         qFatal("%s", qPrintable(error));
-    return {cpuSeconds() - cpu, wall.nsecsElapsed() / 1e9, pages, peakKb()};
+    return {cpuAgora() - cpu, wall.nsecsElapsed() / 1e9, pages, picoMemoriaMb()};
 }
 
 // The same pages' texts and lines, already placed, drawn on QPdfWriter directly.
@@ -139,7 +125,7 @@ Figures floor(int municipalities, const QString &path)
     QPdfWriter writer(&file);
     writer.setPageLayout(state.report.pageLayout());
     const ReportDocument document = state.report.generate(writer.pageLayout());
-    const double cpu = cpuSeconds();
+    const double cpu = cpuAgora();
     QElapsedTimer wall;
     wall.start();
     QPainter painter(&writer);
@@ -161,14 +147,14 @@ Figures floor(int municipalities, const QString &path)
     }
     painter.end();
     file.close();
-    return {cpuSeconds() - cpu, wall.nsecsElapsed() / 1e9, int(document.pageCount()), peakKb()};
+    return {cpuAgora() - cpu, wall.nsecsElapsed() / 1e9, int(document.pageCount()),
+            picoMemoriaMb()};
 }
 
 void print(const char *what, const Figures &f)
 {
-    std::printf("%-44s %5d pages  %7.0f ms wall  %7.0f ms CPU  %5.2f ms CPU/page  peak %6.1f MB\n",
-                what, f.pages, f.wall * 1000, f.cpu * 1000, f.cpu * 1000 / f.pages,
-                f.peak / 1024.0);
+    std::printf("%-44s %5d pages  %7.0f ms wall  %7.0f ms CPU  %5.2f ms CPU/page  peak %4ld MB\n",
+                what, f.pages, f.wall * 1000, f.cpu * 1000, f.cpu * 1000 / f.pages, f.peak);
 }
 
 } // namespace
