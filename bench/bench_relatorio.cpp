@@ -1,6 +1,8 @@
 // The band engine writing a whole state's report (one page for each of São Paulo's 645
 // municipalities by default) as a PDF, against a floor program that draws the same texts and
-// lines with QPdfWriter directly. Prints CPU time a page, wall time and peak memory.
+// lines with QPdfWriter directly. Prints CPU time a page, wall time and peak memory, and how
+// much the peak grew while the pages were written: flat in the number of pages when they
+// stream.
 #include "reports/Report.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportMemoryDataSource.h"
@@ -8,8 +10,11 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "Recursos.h"
 
@@ -94,11 +99,13 @@ struct Figures {
     double wall;
     int pages;
     long peak;
+    long growth; // of the peak while the pages were written, over the data set's
 };
 
 Figures engine(int municipalities, const QString &path)
 {
     StateReport state(municipalities);
+    const long before = picoMemoriaMb();
     const double cpu = cpuAgora();
     QElapsedTimer wall;
     wall.start();
@@ -112,11 +119,26 @@ Figures engine(int municipalities, const QString &path)
     });
     if (!error.isEmpty())
         qFatal("%s", qPrintable(error));
-    return {cpuAgora() - cpu, wall.nsecsElapsed() / 1e9, pages, picoMemoriaMb()};
+    return {cpuAgora() - cpu, wall.nsecsElapsed() / 1e9, pages, picoMemoriaMb(),
+            picoMemoriaMb() - before};
 }
 
-// The same pages' texts and lines, already placed, drawn on QPdfWriter directly.
-Figures floor(int municipalities, const QString &path)
+// Where a text of one line starts on its baseline in its rect.
+QPointF baseline(const ReportItem &item, qreal ascent, qreal dotsPerMm)
+{
+    const QRectF r = item.rect;
+    qreal x = r.left();
+    if (item.flags & Qt::AlignRight)
+        x = r.right() - item.textWidth;
+    else if (item.flags & Qt::AlignHCenter)
+        x = r.center().x() - item.textWidth / 2;
+    return QPointF(x, r.top()) * dotsPerMm + QPointF(0, ascent);
+}
+
+// The pages' texts and lines, already laid out by the engine (not counted), drawn on
+// QPdfWriter directly: texts as strings at their points or, with `shaped`, as glyph runs
+// shaped beforehand, which leaves what the PDF writer alone costs.
+Figures floor(int municipalities, const QString &path, bool shaped)
 {
     StateReport state(municipalities);
     QFile file(path);
@@ -125,21 +147,44 @@ Figures floor(int municipalities, const QString &path)
     QPdfWriter writer(&file);
     writer.setPageLayout(state.report.pageLayout());
     const ReportDocument document = state.report.generate(writer.pageLayout());
+    const qreal dotsPerMm = writer.logicalDpiX() / 25.4;
+    QList<QList<QGlyphRun>> runs;
+    if (shaped) {
+        for (qsizetype index = 0; index < document.pageCount(); ++index) {
+            QList<QGlyphRun> &page = runs.emplace_back();
+            for (const ReportItem &item : document.page(index)) {
+                if (item.type != ReportItem::Type::Text)
+                    continue;
+                QTextLayout layout(item.text, item.font, &writer);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                const QList<QGlyphRun> glyphs = layout.glyphRuns();
+                page.append(glyphs.value(0));
+            }
+        }
+    }
+    const long before = picoMemoriaMb();
     const double cpu = cpuAgora();
     QElapsedTimer wall;
     wall.start();
     QPainter painter(&writer);
-    const qreal dotsPerMm = writer.logicalDpiX() / 25.4;
+    QFontMetricsF metrics(painter.font(), &writer);
     for (qsizetype index = 0; index < document.pageCount(); ++index) {
         if (index > 0)
             writer.newPage();
+        qsizetype text = 0;
         for (const ReportItem &item : document.page(index)) {
             if (item.type == ReportItem::Type::Text) {
-                painter.setFont(item.font);
-                const QRectF r = item.rect;
-                painter.drawText(QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm,
-                                        r.height() * dotsPerMm),
-                                 item.flags, item.text);
+                if (item.font != painter.font()) {
+                    painter.setFont(item.font);
+                    metrics = QFontMetricsF(item.font, &writer);
+                }
+                const QPointF at = baseline(item, metrics.ascent(), dotsPerMm);
+                if (shaped)
+                    painter.drawGlyphRun(at - QPointF(0, metrics.ascent()), runs[index][text++]);
+                else
+                    painter.drawText(at, item.text);
             } else if (item.type == ReportItem::Type::Line) {
                 painter.drawLine(QLineF(item.line.p1() * dotsPerMm, item.line.p2() * dotsPerMm));
             }
@@ -147,14 +192,16 @@ Figures floor(int municipalities, const QString &path)
     }
     painter.end();
     file.close();
-    return {cpuAgora() - cpu, wall.nsecsElapsed() / 1e9, int(document.pageCount()),
-            picoMemoriaMb()};
+    return {cpuAgora() - cpu, wall.nsecsElapsed() / 1e9, int(document.pageCount()), picoMemoriaMb(),
+            picoMemoriaMb() - before};
 }
 
 void print(const char *what, const Figures &f)
 {
-    std::printf("%-44s %5d pages  %7.0f ms wall  %7.0f ms CPU  %5.2f ms CPU/page  peak %4ld MB\n",
-                what, f.pages, f.wall * 1000, f.cpu * 1000, f.cpu * 1000 / f.pages, f.peak);
+    std::printf("%-48s %4d pages %6.0f ms wall %6.0f ms CPU %5.2f ms CPU/page  "
+                "peak %3ld MB (+%ld MB writing)\n",
+                what, f.pages, f.wall * 1000, f.cpu * 1000, f.cpu * 1000 / f.pages, f.peak,
+                f.growth);
 }
 
 } // namespace
@@ -164,6 +211,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QStringList args = app.arguments();
     const qsizetype option = args.indexOf(QStringLiteral("--municipios"));
     const int municipalities = option > 0 ? args.value(option + 1).toInt() : 645;
@@ -174,8 +222,10 @@ int main(int argc, char **argv)
           engine(qMax(1, municipalities / 10), dir.filePath("tenth.pdf")));
     const Figures all = engine(municipalities, dir.filePath("engine.pdf"));
     print("band engine, streamed to the PDF", all);
-    const Figures direct = floor(municipalities, dir.filePath("floor.pdf"));
-    print("floor: the same texts on QPdfWriter directly", direct);
+    const Figures direct = floor(municipalities, dir.filePath("floor.pdf"), false);
+    print("floor: the same texts at their points", direct);
+    print("floor: the same glyphs, shaped beforehand",
+          floor(municipalities, dir.filePath("glyphs.pdf"), true));
     std::printf("engine CPU / floor CPU: %.2f\n", all.cpu / direct.cpu);
     return 0;
 }

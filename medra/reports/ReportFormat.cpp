@@ -33,11 +33,13 @@ QString ReportFormat::plain(const QVariant &value)
 
 QString ReportFormat::value(const QVariant &value, const QString &mask)
 {
+    if (mask.isEmpty())
+        return plain(value);
     if (value.isNull())
         return {};
     bool isNumber = false;
     const double number = value.toDouble(&isNumber);
-    if (mask.isEmpty() || !isNumber)
+    if (!isNumber)
         return plain(value);
     return ReportFormat::number(number, mask);
 }

@@ -50,12 +50,15 @@ QVariant ReportMemoryDataSource::value(const QString &field) const
 
 QString ReportMemoryDataSource::displayText(const QString &field) const
 {
-    return ReportFormat::value(value(field), m_masks.value(field.toUpper()));
+    return ReportFormat::value(value(field),
+                               m_masks.isEmpty() ? QString() : m_masks.value(field.toUpper()));
 }
 
 int ReportMemoryDataSource::column(const QString &field) const
 {
-    const auto found = m_columns.constFind(field.toUpper());
+    auto found = m_columns.constFind(field);
+    if (found == m_columns.constEnd())
+        found = m_columns.constFind(field.toUpper());
     if (found != m_columns.constEnd())
         return found.value();
     qWarning() << "ReportMemoryDataSource: no field" << field;

@@ -6,6 +6,8 @@ namespace {
 
 constexpr qreal dotsPerInch = 1200.0; // the PDF writer's, so widths are measured unhinted
 constexpr qreal dotsPerMm = dotsPerInch / 25.4;
+constexpr std::size_t fontsRemembered = 8;
+constexpr qsizetype widthsRemembered = 4096;
 
 const QPaintDevice &measuringDevice()
 {
@@ -21,21 +23,36 @@ const QPaintDevice &measuringDevice()
 
 } // namespace
 
-const QFontMetricsF &ReportTextFit::metricsOf(const QFont &font)
+ReportTextFit::Measured &ReportTextFit::measuredFor(const QFont &font)
 {
-    if (!m_metrics || font != m_font) {
-        m_font = font;
-        m_metrics.emplace(font, &measuringDevice());
+    for (auto it = m_fonts.begin(); it != m_fonts.end(); ++it) {
+        if (it->font == font) {
+            if (it != m_fonts.begin())
+                m_fonts.splice(m_fonts.begin(), m_fonts, it);
+            return m_fonts.front();
+        }
     }
-    return *m_metrics;
+    if (m_fonts.size() >= fontsRemembered)
+        m_fonts.pop_back();
+    return m_fonts.emplace_front(Measured {font, QFontMetricsF(font, &measuringDevice()), {}});
+}
+
+qreal ReportTextFit::widthOf(const QString &text, Measured &measured)
+{
+    const auto found = measured.widths.constFind(text);
+    if (found != measured.widths.constEnd())
+        return *found;
+    if (measured.widths.size() >= widthsRemembered)
+        measured.widths.clear();
+    return *measured.widths.insert(text, measured.metrics.horizontalAdvance(text));
 }
 
 qreal ReportTextFit::fit(ReportItem &item, bool mayGrow)
 {
     const qreal available = item.rect.width() * dotsPerMm;
-    const QFontMetricsF &metrics = metricsOf(item.font);
+    Measured &measured = measuredFor(item.font);
     const bool wraps = item.flags & Qt::TextWordWrap;
-    const qreal width = wraps ? 0.0 : metrics.horizontalAdvance(item.text);
+    const qreal width = wraps ? 0.0 : widthOf(item.text, measured);
     if (!wraps && width <= available) {
         item.textWidth = width / dotsPerMm;
         return 0.0;
@@ -43,7 +60,8 @@ qreal ReportTextFit::fit(ReportItem &item, bool mayGrow)
     if (mayGrow && item.text.contains(QLatin1Char(' '))) {
         item.flags |= Qt::TextWordWrap;
         const qreal needed
-            = metrics.boundingRect(QRectF(0, 0, available, 1e6), item.flags, item.text).height()
+            = measured.metrics.boundingRect(QRectF(0, 0, available, 1e6), item.flags, item.text)
+                  .height()
             / dotsPerMm;
         const qreal grown = qMax(0.0, needed - item.rect.height());
         item.rect.setHeight(item.rect.height() + grown);
@@ -53,6 +71,6 @@ qreal ReportTextFit::fit(ReportItem &item, bool mayGrow)
         return 0.0;
     // A little under the exact ratio, as the width does not scale quite linearly.
     item.font.setPointSizeF(item.font.pointSizeF() * available / width * 0.98);
-    item.textWidth = metricsOf(item.font).horizontalAdvance(item.text) / dotsPerMm;
+    item.textWidth = widthOf(item.text, measuredFor(item.font)) / dotsPerMm;
     return 0.0;
 }

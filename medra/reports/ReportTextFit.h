@@ -4,8 +4,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 
-#include <optional>
+#include <list>
 
 // Long texts never run past their element: a text wider than its element wraps on its words
 // (the element, and so its band, grows) or, when it has no space to break at or its band
@@ -16,9 +17,16 @@ public:
     qreal fit(ReportItem &item, bool mayGrow);
 
 private:
-    const QFontMetricsF &metricsOf(const QFont &font);
+    // A font's metrics and the widths of the texts measured with it: a band is measured
+    // before it is placed, and a report's rows repeat names and labels.
+    struct Measured {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, qreal> widths;
+    };
 
-    // The last font's: a band's texts mostly share one.
-    QFont m_font;
-    std::optional<QFontMetricsF> m_metrics;
+    Measured &measuredFor(const QFont &font);
+    qreal widthOf(const QString &text, Measured &measured);
+
+    std::list<Measured> m_fonts; // the last used first
 };
