@@ -49,7 +49,7 @@ QString ReportBandRenderer::text(const ReportElement &element) const
             break;
         result = element.displayFormat().isEmpty()
             ? source->displayText(element.field())
-            : ReportFormat::value(source->value(element.field()), element.displayFormat());
+            : format(element, source->value(element.field()));
         break;
     }
     case ReportElement::Kind::SystemData:
@@ -68,19 +68,24 @@ QString ReportBandRenderer::text(const ReportElement &element) const
             break;
         }
         break;
-    case ReportElement::Kind::Expression: {
-        const double value = element.expressionValue().value(*m_context.row);
-        result = element.displayFormat().isEmpty()
-            ? ReportFormat::plain(value)
-            : ReportFormat::number(value, element.displayFormat());
+    case ReportElement::Kind::Expression:
+        result = format(element, element.expressionValue().value(*m_context.row));
         break;
-    }
     case ReportElement::Kind::Line:
         break;
     }
     if (element.printHandler())
         element.printHandler()(result);
     return result;
+}
+
+QString ReportBandRenderer::format(const ReportElement &element, const QVariant &value) const
+{
+    auto last = m_context.formatted.find(&element);
+    if (last == m_context.formatted.end() || last->first != value)
+        last = m_context.formatted.insert(
+            &element, {value, ReportFormat::value(value, element.displayFormat())});
+    return last->second;
 }
 
 qreal ReportBandRenderer::renderElement(const ReportElement &element, const QFont &bandFont,

@@ -5,7 +5,11 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
 
 class ReportBand;
 class ReportDataSource;
@@ -20,6 +24,9 @@ struct ReportRenderContext {
     QDateTime timestamp;
     qreal width = 0.0; // of the page area, in millimetres
     mutable ReportTextFit fit;
+    // The last value each element formatted and its text: a band is measured before it is
+    // placed, so each value would be formatted again.
+    mutable QHash<const ReportElement *, std::pair<QVariant, QString>> formatted;
 };
 
 // Turns a band, placed at a height of the page, into the page's drawn items.
@@ -35,6 +42,7 @@ public:
 private:
     qreal renderElement(const ReportElement &element, const QFont &bandFont, qreal top,
                         bool mayGrow, ReportPage &page) const;
+    QString format(const ReportElement &element, const QVariant &value) const;
     static void addFrame(const QRectF &rect, int sides, ReportPage &page);
 
     const ReportRenderContext &m_context;

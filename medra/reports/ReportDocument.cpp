@@ -61,7 +61,7 @@ void ReportDocument::paintPage(QPainter &painter, qsizetype index) const
     paintPage(painter, m_pages.at(index));
 }
 
-void ReportDocument::paintPage(QPainter &painter, const ReportPage &page)
+void ReportDocument::paintPage(QPainter &painter, const ReportPage &page, bool shapedGlyphs)
 {
     // Device units rather than a scaled painter, so that fonts keep their point sizes.
     const qreal dotsPerMm = painter.device()->logicalDpiX() / millimetresPerInch;
@@ -83,7 +83,10 @@ void ReportDocument::paintPage(QPainter &painter, const ReportPage &page)
                 metrics.emplace(item.font, painter.device());
             }
             if (item.textWidth >= 0.0) {
-                painter.drawText(origin(item, *metrics, dotsPerMm), item.text);
+                if (shapedGlyphs && !item.glyphs.isEmpty())
+                    painter.drawGlyphRun(origin(item, *metrics, dotsPerMm), item.glyphs);
+                else
+                    painter.drawText(origin(item, *metrics, dotsPerMm), item.text);
                 break;
             }
             // A text fits its element's width (ReportTextFit), but its lines may be a little

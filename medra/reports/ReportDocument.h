@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QLineF>
 #include <QList>
 #include <QPageLayout>
@@ -22,6 +23,7 @@ struct ReportItem {
     QFont font;
     int flags = 0;
     qreal textWidth = -1.0; // millimetres, of a text on one line once it is fitted
+    QGlyphRun glyphs; // of a text on one line, shaped for the PDF's resolution; may be empty
     QColor color = Qt::black;
     qreal lineWidth = 0.0;
 };
@@ -42,7 +44,9 @@ public:
     // Draws every page on a printer or PDF writer, whose painter starts at the page area.
     bool print(QPagedPaintDevice &device) const;
     void paintPage(QPainter &painter, qsizetype index) const;
-    static void paintPage(QPainter &painter, const ReportPage &page);
+    // With `shapedGlyphs`, texts are drawn from the glyphs they were measured with: for a
+    // painter on the PDF writer, whose resolution they were shaped for.
+    static void paintPage(QPainter &painter, const ReportPage &page, bool shapedGlyphs = false);
 
 private:
     QPageLayout m_layout;

@@ -47,7 +47,7 @@ bool ReportLayouter::run(const PageSink &sink)
     if (empty && !m_report.printIfEmpty())
         return true;
 
-    m_rowFields = fieldsOfRow();
+    keepFieldsOfRow();
     for (ReportBand *band : allBands())
         resetSums(*band);
     m_context.timestamp
@@ -114,7 +114,7 @@ void ReportLayouter::processRows(ReportDataSource &source)
         for (qsizetype level = changed; level < qsizetype(groups.size()); ++level)
             printBand(&groups[level].header(), &source);
         printBand(detail, &source);
-        m_lastRow.capture(source, m_rowFields);
+        m_lastRow.capture(source);
         source.next();
         firstRow = false;
     }
@@ -191,21 +191,26 @@ const ReportDataSource *ReportLayouter::currentRow() const
     return source && !source->atEnd() ? source : &m_lastRow;
 }
 
-QStringList ReportLayouter::fieldsOfRow() const
+void ReportLayouter::keepFieldsOfRow()
 {
-    QStringList fields;
+    QStringList values;
+    QStringList texts;
     for (const ReportBand *band : allBands()) {
         for (const ReportElement &element : band->elements()) {
-            if (element.kind() == ReportElement::Kind::DataText && !element.source())
-                fields.append(element.field());
+            if (element.kind() == ReportElement::Kind::DataText && !element.source()) {
+                values.append(element.field());
+                if (element.displayFormat().isEmpty())
+                    texts.append(element.field());
+            }
             if (element.kind() == ReportElement::Kind::Expression)
-                fields.append(element.expressionValue().fields());
+                values.append(element.expressionValue().fields());
         }
     }
     for (const ReportGroup &group : m_report.groups())
-        fields.append(group.fields());
-    fields.removeDuplicates();
-    return fields;
+        values.append(group.fields());
+    values.removeDuplicates();
+    texts.removeDuplicates();
+    m_lastRow.setFields(values, texts);
 }
 
 std::vector<ReportBand *> ReportLayouter::allBands() const

@@ -45,7 +45,7 @@ private:
     qreal placeBand(ReportBand &band, qreal top, const ReportDataSource *row);
     qreal measure(const ReportBand *band, const ReportDataSource *row);
     const ReportDataSource *currentRow() const;
-    QStringList fieldsOfRow() const;
+    void keepFieldsOfRow();
     std::vector<ReportBand *> allBands() const;
     void accumulate(const ReportDataSource &row);
     void resetSums(ReportBand &band);
@@ -60,7 +60,6 @@ private:
     ReportPage m_page;
     ReportRenderContext m_context;
     ReportRowSnapshot m_lastRow;
-    QStringList m_rowFields;
     qreal m_y = 0.0;
     bool m_pageHasBody = false;
 };

@@ -36,7 +36,7 @@ bool ReportPdf::addPage(const ReportPage &page)
 {
     if (m_pages == 0 ? !m_painter.begin(&m_writer) : !m_writer.newPage())
         return false;
-    ReportDocument::paintPage(m_painter, page);
+    ReportDocument::paintPage(m_painter, page, true);
     ++m_pages;
     return true;
 }

@@ -7,7 +7,7 @@ namespace {
 constexpr qreal dotsPerInch = 1200.0; // the PDF writer's, so widths are measured unhinted
 constexpr qreal dotsPerMm = dotsPerInch / 25.4;
 constexpr std::size_t fontsRemembered = 8;
-constexpr qsizetype widthsRemembered = 4096;
+constexpr qsizetype linesRemembered = 4096;
 
 const QPaintDevice &measuringDevice()
 {
@@ -19,6 +19,41 @@ const QPaintDevice &measuringDevice()
         return image;
     }();
     return device;
+}
+
+// Texts are drawn from the glyphs of the font itself when nothing would shape them otherwise:
+// no ligatures and no spacing of their own.
+QRawFont unshapedGlyphs(const QFont &font)
+{
+    const bool plain = (font.styleStrategy() & QFont::PreferNoShaping)
+        && font.letterSpacing() == 0.0 && font.wordSpacing() == 0.0
+        && font.capitalization() == QFont::MixedCase;
+    return plain ? QRawFont::fromFont(QFont(font, &measuringDevice())) : QRawFont();
+}
+
+// The text's glyphs, kerned and placed on one line from x = 0, and their width; none when the
+// font lacks one of its characters (another font would draw it).
+QGlyphRun glyphsOf(const QString &text, const QRawFont &font, qreal &width)
+{
+    if (!font.isValid())
+        return {};
+    const QList<quint32> indexes = font.glyphIndexesForString(text);
+    if (indexes.contains(0u))
+        return {};
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes, QRawFont::KernedAdvances);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    QPointF at;
+    for (const QPointF &advance : advances) {
+        positions.append(at);
+        at += advance;
+    }
+    width = at.x();
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
 }
 
 } // namespace
@@ -34,17 +69,22 @@ ReportTextFit::Measured &ReportTextFit::measuredFor(const QFont &font)
     }
     if (m_fonts.size() >= fontsRemembered)
         m_fonts.pop_back();
-    return m_fonts.emplace_front(Measured {font, QFontMetricsF(font, &measuringDevice()), {}});
+    return m_fonts.emplace_front(
+        Measured {font, QFontMetricsF(font, &measuringDevice()), unshapedGlyphs(font), {}});
 }
 
-qreal ReportTextFit::widthOf(const QString &text, Measured &measured)
+const ReportTextFit::Line &ReportTextFit::lineOf(const QString &text, Measured &measured)
 {
-    const auto found = measured.widths.constFind(text);
-    if (found != measured.widths.constEnd())
+    const auto found = measured.lines.constFind(text);
+    if (found != measured.lines.constEnd())
         return *found;
-    if (measured.widths.size() >= widthsRemembered)
-        measured.widths.clear();
-    return *measured.widths.insert(text, measured.metrics.horizontalAdvance(text));
+    if (measured.lines.size() >= linesRemembered)
+        measured.lines.clear();
+    Line line;
+    line.glyphs = glyphsOf(text, measured.glyphs, line.width);
+    if (line.glyphs.isEmpty())
+        line.width = measured.metrics.horizontalAdvance(text);
+    return *measured.lines.insert(text, line);
 }
 
 qreal ReportTextFit::fit(ReportItem &item, bool mayGrow)
@@ -52,9 +92,11 @@ qreal ReportTextFit::fit(ReportItem &item, bool mayGrow)
     const qreal available = item.rect.width() * dotsPerMm;
     Measured &measured = measuredFor(item.font);
     const bool wraps = item.flags & Qt::TextWordWrap;
-    const qreal width = wraps ? 0.0 : widthOf(item.text, measured);
-    if (!wraps && width <= available) {
+    const Line *line = wraps ? nullptr : &lineOf(item.text, measured);
+    const qreal width = line ? line->width : 0.0;
+    if (line && width <= available) {
         item.textWidth = width / dotsPerMm;
+        item.glyphs = line->glyphs;
         return 0.0;
     }
     if (mayGrow && item.text.contains(QLatin1Char(' '))) {
@@ -71,6 +113,8 @@ qreal ReportTextFit::fit(ReportItem &item, bool mayGrow)
         return 0.0;
     // A little under the exact ratio, as the width does not scale quite linearly.
     item.font.setPointSizeF(item.font.pointSizeF() * available / width * 0.98);
-    item.textWidth = widthOf(item.text, measuredFor(item.font)) / dotsPerMm;
+    const Line &shrunk = lineOf(item.text, measuredFor(item.font));
+    item.textWidth = shrunk.width / dotsPerMm;
+    item.glyphs = shrunk.glyphs;
     return 0.0;
 }

@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 
 #include <list>
 
@@ -17,16 +19,23 @@ public:
     qreal fit(ReportItem &item, bool mayGrow);
 
 private:
-    // A font's metrics and the widths of the texts measured with it: a band is measured
-    // before it is placed, and a report's rows repeat names and labels.
+    // A text on one line: its width in dots and, where it could be shaped from the font's
+    // own glyphs, those glyphs placed.
+    struct Line {
+        qreal width = 0.0;
+        QGlyphRun glyphs;
+    };
+    // A font's metrics and the texts measured with it: a band is measured before it is
+    // placed, and a report's rows repeat names and labels.
     struct Measured {
         QFont font;
         QFontMetricsF metrics;
-        QHash<QString, qreal> widths;
+        QRawFont glyphs; // invalid where shaping could differ from the font's own glyphs
+        QHash<QString, Line> lines;
     };
 
     Measured &measuredFor(const QFont &font);
-    qreal widthOf(const QString &text, Measured &measured);
+    const Line &lineOf(const QString &text, Measured &measured);
 
     std::list<Measured> m_fonts; // the last used first
 };
