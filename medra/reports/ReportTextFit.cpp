@@ -7,7 +7,7 @@ namespace {
 constexpr qreal dotsPerInch = 1200.0; // the PDF writer's, so widths are measured unhinted
 constexpr qreal dotsPerMm = dotsPerInch / 25.4;
 constexpr std::size_t fontsRemembered = 8;
-constexpr qsizetype linesRemembered = 4096;
+constexpr qsizetype linesRemembered = 1024;
 
 const QPaintDevice &measuringDevice()
 {

@@ -217,6 +217,8 @@ private slots:
     void failedWriteLeavesTheOlderFile();
     void longTextsStayInTheirColumn_data();
     void longTextsStayInTheirColumn();
+    void textsReadBackWholeAndInPlace_data();
+    void textsReadBackWholeAndInPlace();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
@@ -604,6 +606,58 @@ void tst_ReportEngine::longTextsStayInTheirColumn()
     QCOMPARE(nameWords.join(QLatin1Char(' ')), name);
     // The band grew with the wrapped name: the next row prints below it.
     QVERIFY2(captoprilTop >= nameBottom - 0.5, qPrintable(QString::number(captoprilTop)));
+}
+
+void tst_ReportEngine::textsReadBackWholeAndInPlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("accents") << QStringLiteral("Município de São José do Rio Pardo: ação básica")
+                             << false;
+    QTest::newRow("kerned pairs, bold") << QStringLiteral("AVAWAT Tôjo LTDA 1.234,56") << true;
+    // Drawn from a font other than the report's, which lacks it.
+    QTest::newRow("a character of another font")
+        << QStringLiteral("Conferido \u2713 246.106,90") << false;
+}
+
+// The same text left and right in one column: it reads back as written, from the column's
+// left edge and up to its right edge.
+void tst_ReportEngine::textsReadBackWholeAndInPlace()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+
+    Report report;
+    const qreal left = 20.0;
+    const qreal width = 120.0;
+    ReportBand &title = report.addBand(ReportBand::Kind::Title, 10);
+    title.setBold(bold);
+    title.addLabel(text, {left, 0, width, 4});
+    title.addLabel(text, {left, 5, width, 4}).setAlignment(Qt::AlignRight);
+
+    const QString path = pdfPath(QStringLiteral("texts-") + QTest::currentDataTag());
+    QVERIFY(report.printToPdf(path));
+    const double columnLeft = 12.7 * pointsPerMm + left * pointsPerMm;
+    const double columnRight = columnLeft + width * pointsPerMm;
+    const double secondLine = (12.7 + 5) * pointsPerMm;
+    QStringList leftWords;
+    QStringList rightWords;
+    double leftStart = columnRight;
+    double rightEnd = columnLeft;
+    for (const Word &word : firstPageWords(path)) {
+        if (word.yMin < secondLine - 0.5) {
+            leftWords << word.text;
+            leftStart = qMin(leftStart, word.xMin);
+        } else {
+            rightWords << word.text;
+            rightEnd = qMax(rightEnd, word.xMax);
+        }
+    }
+    QCOMPARE(leftWords.join(QLatin1Char(' ')), text);
+    QCOMPARE(rightWords.join(QLatin1Char(' ')), text);
+    QVERIFY2(qAbs(leftStart - columnLeft) < 0.5, qPrintable(QString::number(leftStart)));
+    QVERIFY2(qAbs(rightEnd - columnRight) < 0.5, qPrintable(QString::number(rightEnd)));
 }
 
 QTEST_MAIN(tst_ReportEngine)
