@@ -3,10 +3,10 @@
 // lines with QPdfWriter directly. Prints CPU time a page, wall time and peak memory, and how
 // much the peak grew while the pages were written: flat in the number of pages when they
 // stream.
-#include "reports/Report.h"
-#include "reports/ReportFile.h"
-#include "reports/ReportMemoryDataSource.h"
-#include "reports/ReportPdf.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportFile.h"
+#include "reportengine/ReportMemoryDataSource.h"
+#include "reportengine/ReportPdf.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
