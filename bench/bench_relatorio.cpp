@@ -222,6 +222,9 @@ int main(int argc, char **argv)
           engine(qMax(1, municipalities / 10), dir.filePath("tenth.pdf")));
     const Figures all = engine(municipalities, dir.filePath("engine.pdf"));
     print("band engine, streamed to the PDF", all);
+    // Alone, the process's own figures (time, peak memory) are the engine's.
+    if (args.contains(QStringLiteral("--so-motor")))
+        return 0;
     const Figures direct = floor(municipalities, dir.filePath("floor.pdf"), false);
     print("floor: the same texts at their points", direct);
     print("floor: the same glyphs, shaped beforehand",
