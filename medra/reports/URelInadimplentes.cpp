@@ -2,6 +2,7 @@
 
 #include "ReportColunas.h"
 
+#include "data/Codigos.h"
 #include "data/UDMPrincipal.h"
 
 namespace {
@@ -101,7 +102,7 @@ void TFormRelInadimplentes::defineConsultas()
         QStringLiteral("CO_UF = :CO_UF and "),
         QStringLiteral("cast(NU_MES_COMPET as Integer) = :NU_MES_COMPET and "),
         QStringLiteral("CO_CIDADE = :CO_CIDADE and"),
-        QStringLiteral("ST_TIPO_DOC = 'E'"),
+        QStringLiteral("ST_TIPO_DOC = %1").arg(emSql(TipoDocumento::Empenho)),
     });
     IBQuery2.addField(QStringLiteral("EMPENHADO"), FieldType::Float).setDisplayFormat(mascara);
     IBQuery2.setMasterSource(&DataSource1);
