@@ -1,10 +1,9 @@
 #include "CriticaDados.h"
 
-#include "ReportCsv.h"
-
 #include "data/Codigos.h"
 #include "data/Valores.h"
 #include "followup/Movimento.h"
+#include "reportengine/ReportCsv.h"
 
 #include <QDate>
 #include <QHash>

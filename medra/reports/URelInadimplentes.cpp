@@ -1,9 +1,8 @@
 #include "URelInadimplentes.h"
 
-#include "ReportColunas.h"
-
 #include "data/Codigos.h"
 #include "data/UDMPrincipal.h"
+#include "reportengine/ReportColunas.h"
 
 namespace {
 
