@@ -91,6 +91,10 @@ struct Dados {
 QStringList cabecalhoPlanilha();
 QList<QStringList> planilha(const Dados &dados);
 
+// The rows of the state's year, filtered, their cells marked with the critique's faults.
+QList<Linha> leLinhas(Database &db, const QString &ano, const QString &uf, const Filtro &filtro,
+                      const QList<Critica::Falha> &falhas);
+
 // The panel of the state's year: the critique run and the rows read, filtered.
 Dados carrega(Database &db, const QString &ano, const QString &uf, const Filtro &filtro = {});
 

@@ -175,10 +175,10 @@ void TfrmPainelConsolidacao::defineCampos()
         .setDisplayLabel(QStringLiteral("Município"))
         .setDisplayWidth(24);
     for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(colunaCelula(mes), FieldType::String, 12)
-            .setCalculated()
-            .setDisplayLabel(mesAbreviado(mes))
-            .setDisplayWidth(8);
+        m_meses[mes - 1].celula = &ds.addField(colunaCelula(mes), FieldType::String, 12)
+                                       .setCalculated()
+                                       .setDisplayLabel(mesAbreviado(mes))
+                                       .setDisplayWidth(8);
     ds.addField(Painel::colunaRecebidos, FieldType::Integer)
         .setDisplayLabel(QStringLiteral("Meses"));
     ds.addField(colunaFalhas, FieldType::Integer)
@@ -191,9 +191,11 @@ void TfrmPainelConsolidacao::defineCampos()
             .setDisplayFormat(formatoValor)
             .setDisplayWidth(12);
     for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(Painel::colunaSituacao(mes), FieldType::String, 1).setVisible(false);
+        m_meses[mes - 1].situacao
+            = &ds.addField(Painel::colunaSituacao(mes), FieldType::String, 1).setVisible(false);
     for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(Painel::colunaEnvio(mes), FieldType::Date).setVisible(false);
+        m_meses[mes - 1].envio
+            = &ds.addField(Painel::colunaEnvio(mes), FieldType::Date).setVisible(false);
     ds.onCalcFields = [this](Dataset &d) { calculaCelulas(d); };
 }
 
@@ -202,14 +204,14 @@ void TfrmPainelConsolidacao::calculaCelulas(Dataset &ds)
     const int cidade = ds.fieldByName(Painel::colunaCidade)->asInteger();
     int falhas = 0;
     for (int mes = 1; mes <= 12; ++mes) {
+        const CamposDoMes &campos = m_meses[mes - 1];
         Painel::Celula c;
-        const Field *situacao = ds.fieldByName(Painel::colunaSituacao(mes));
-        c.estado = situacao->isNull() ? Painel::Estado::NadaRecebido
-                                      : Painel::estadoDe(situacao->asString());
-        c.envio = ds.fieldByName(Painel::colunaEnvio(mes))->asDate();
+        c.estado = campos.situacao->isNull() ? Painel::Estado::NadaRecebido
+                                             : Painel::estadoDe(campos.situacao->asString());
+        c.envio = campos.envio->asDate();
         c.falhas = m_porMes.value({cidade, mes});
         falhas += c.falhas;
-        ds.fieldByName(colunaCelula(mes))->setValue(Painel::textoCurto(c));
+        campos.celula->setValue(Painel::textoCurto(c));
     }
     ds.fieldByName(colunaFalhas)->setValue(falhas);
 }
@@ -284,21 +286,24 @@ Painel::Dados TfrmPainelConsolidacao::dadosMostrados() const
 {
     Painel::Dados dados {m_ano, m_uf, {}, m_falhas};
     const Dataset &ds = QryPainel;
-    const auto coluna = [&ds](const QString &nome) { return ds.fieldByName(nome)->index(); };
+    const int cidade = ds.fieldByName(Painel::colunaCidade)->index();
+    const int municipio = ds.fieldByName(Painel::colunaMunicipio)->index();
+    const int recebido = ds.fieldByName(Painel::colunaRecebido)->index();
+    const int gasto = ds.fieldByName(Painel::colunaGasto)->index();
     for (int row = 0; row < ds.recordCount(); ++row) {
         Painel::Linha l;
-        l.cidade = ds.value(row, coluna(Painel::colunaCidade)).toInt();
-        l.municipio = ds.value(row, coluna(Painel::colunaMunicipio)).toString();
+        l.cidade = ds.value(row, cidade).toInt();
+        l.municipio = ds.value(row, municipio).toString();
         for (int mes = 1; mes <= 12; ++mes) {
             Painel::Celula &c = l.meses[mes - 1];
-            const QVariant situacao = ds.value(row, coluna(Painel::colunaSituacao(mes)));
+            const QVariant situacao = ds.value(row, m_meses[mes - 1].situacao->index());
             c.estado = situacao.isNull() ? Painel::Estado::NadaRecebido
                                          : Painel::estadoDe(situacao.toString());
-            c.envio = ds.value(row, coluna(Painel::colunaEnvio(mes))).toDate();
+            c.envio = ds.value(row, m_meses[mes - 1].envio->index()).toDate();
             c.falhas = m_porMes.value({l.cidade, mes});
         }
-        l.recebido = ds.value(row, coluna(Painel::colunaRecebido)).toDouble();
-        l.gasto = ds.value(row, coluna(Painel::colunaGasto)).toDouble();
+        l.recebido = ds.value(row, recebido).toDouble();
+        l.gasto = ds.value(row, gasto).toDouble();
         dados.linhas.append(l);
     }
     return dados;
