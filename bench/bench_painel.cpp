@@ -272,16 +272,20 @@ int main(int argc, char **argv)
         std::printf("Crítica: %lld falhas\n", qint64(falhas.size()));
 
     if (mostra > 0) {
+        // Each window at the size it opens with, as a user meets it.
         TfrmPainelConsolidacao janela;
-        janela.resize(1270, 980);
         janela.move(0, 0);
         janela.show();
         TfrmCriticaDados critica(ano, uf, falhas);
-        critica.resize(1100, 500);
+        const auto tamanhos = [](const char *nome, const QWidget &w) {
+            std::printf("%s: %dx%d, no mínimo %dx%d\n", nome, w.width(), w.height(),
+                        w.minimumSizeHint().width(), w.minimumSizeHint().height());
+        };
+        tamanhos("Janela do painel", janela);
         QTimer::singleShot(mostra * 1000, [&] {
             janela.ChkFalhas->setChecked(true);
             critica.show();
-            critica.move(80, 420);
+            tamanhos("Janela da crítica", critica);
         });
         QTimer::singleShot(2 * mostra * 1000, &app, &QApplication::quit);
         app.exec();

@@ -161,7 +161,7 @@ QString textoCurto(const Celula &c)
         texto = QStringLiteral("Fe");
         break;
     case Estado::Enviado:
-        texto = QStringLiteral("En ") + c.envio.toString(QStringLiteral("dd/MM"));
+        texto = c.envio.toString(QStringLiteral("dd/MM"));
         break;
     }
     return c.falhas ? texto + QStringLiteral(" !") : texto;

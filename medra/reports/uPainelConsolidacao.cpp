@@ -59,10 +59,19 @@ TfrmPainelConsolidacao::TfrmPainelConsolidacao(QWidget *parent)
     criaGrade();
     criaRodape();
     defineCampos();
-    resize(1200, 700);
     EdtAno->setText(DMPrincipal->anoCompetencia());
     atualiza();
+    abreNaTela();
     DBGrid1->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+}
+
+// Wide enough for every column where the screen has room; on a smaller screen the grid
+// scrolls sideways instead of the window running off the screen.
+void TfrmPainelConsolidacao::abreNaTela()
+{
+    const int tudo = minimumSizeHint().width();
+    DBGrid1->setMinimumWidth(DBGrid1->minimumSizeHint().width() / 2);
+    cabeNaTela(this, {tudo, 720});
 }
 
 void TfrmPainelConsolidacao::criaFiltros()
@@ -105,6 +114,8 @@ void TfrmPainelConsolidacao::criaGrade()
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&DsPainel);
+    // The code names the row; its room goes to the months.
+    DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -138,10 +149,11 @@ void TfrmPainelConsolidacao::criaRodape()
     corpo()->addWidget(GrdContagens);
 
     auto *legenda = new QLabel(QStringLiteral("-  nada recebido     Ab  aberto     Fe  fechado     "
-                                              "En dd/mm  enviado na data     !  falha na crítica "
+                                              "dd/mm  enviado na data     !  falha na crítica "
                                               "(duplo clique: Consulta Acompanhamento do mês)"),
                                this);
     legenda->setObjectName(QStringLiteral("LblLegenda"));
+    legenda->setWordWrap(true);
     corpo()->addWidget(legenda);
 
     auto *linha = new QHBoxLayout;
@@ -170,20 +182,23 @@ void TfrmPainelConsolidacao::defineCampos()
     Dataset &ds = QryPainel;
     ds.addField(Painel::colunaCidade, FieldType::Integer)
         .setDisplayLabel(QStringLiteral("Código"))
-        .setAlignment(Qt::AlignLeft);
+        .setAlignment(Qt::AlignLeft)
+        .setDisplayWidth(7);
     ds.addField(Painel::colunaMunicipio, FieldType::String, 50)
         .setDisplayLabel(QStringLiteral("Município"))
-        .setDisplayWidth(24);
+        .setDisplayWidth(18);
     for (int mes = 1; mes <= 12; ++mes)
         m_meses[mes - 1].celula = &ds.addField(colunaCelula(mes), FieldType::String, 12)
                                        .setCalculated()
                                        .setDisplayLabel(mesAbreviado(mes))
-                                       .setDisplayWidth(8);
+                                       .setDisplayWidth(6);
     ds.addField(Painel::colunaRecebidos, FieldType::Integer)
-        .setDisplayLabel(QStringLiteral("Meses"));
+        .setDisplayLabel(QStringLiteral("Meses"))
+        .setDisplayWidth(2);
     ds.addField(colunaFalhas, FieldType::Integer)
         .setCalculated()
-        .setDisplayLabel(QStringLiteral("Falhas"));
+        .setDisplayLabel(QStringLiteral("Falhas"))
+        .setDisplayWidth(3);
     for (const QString &coluna : {Painel::colunaRecebido, Painel::colunaGasto})
         ds.addField(coluna, FieldType::Float)
             .setDisplayLabel(coluna == Painel::colunaGasto ? QStringLiteral("Gasto")

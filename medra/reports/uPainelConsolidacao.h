@@ -46,6 +46,7 @@ public:
     void abreMes(int coluna);
 
 private:
+    void abreNaTela();
     void criaFiltros();
     void criaGrade();
     void criaRodape();
