@@ -1,10 +1,10 @@
 // The band engine writing a whole state's report (one page for each of São Paulo's 645
 // municipalities by default) as a PDF, against a floor program that draws the same texts and
 // lines with QPdfWriter directly. Prints CPU time a page, wall time and peak memory.
-#include "reports/Report.h"
-#include "reports/ReportFile.h"
-#include "reports/ReportMemoryDataSource.h"
-#include "reports/ReportPdf.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportFile.h"
+#include "reportengine/ReportMemoryDataSource.h"
+#include "reportengine/ReportPdf.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,20 +1,27 @@
-# A subsystem folder is two static libraries: its rules, the units named in RULES, which link
-# no Qt Widgets (name_rules, linking RULES_DEPENDS), and its windows, every other unit of the
-# folder (name, linking the rules and DEPENDS). A new window needs no list; a new rules unit
-# is added to RULES.
+# A subsystem folder is two static libraries: its rules, which link no Qt Widgets (name_rules,
+# linking RULES_DEPENDS), and its windows (name, linking the rules and DEPENDS). A folder of
+# windows names its rules units in RULES, and a new window needs no list; a folder of rules
+# names its few windows in WINDOWS instead, and a new rules unit needs no list.
 function(medra_subsystem name)
-  cmake_parse_arguments(ARG "" "" "RULES;RULES_DEPENDS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "RULES;WINDOWS;RULES_DEPENDS;DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  set(rules "")
-  foreach(unit ${ARG_RULES})
+  set(named "")
+  foreach(unit ${ARG_RULES} ${ARG_WINDOWS})
     foreach(ext cpp h)
       if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${unit}.${ext})
-        list(APPEND rules ${CMAKE_CURRENT_SOURCE_DIR}/${unit}.${ext})
+        list(APPEND named ${CMAKE_CURRENT_SOURCE_DIR}/${unit}.${ext})
       endif()
     endforeach()
   endforeach()
+  if(ARG_WINDOWS)
+    set(rules ${sources})
+    list(REMOVE_ITEM rules ${named})
+    set(sources ${named})
+  else()
+    set(rules ${named})
+  endif()
   if(rules)
     list(REMOVE_ITEM sources ${rules})
     add_library(${name}_rules STATIC ${rules})

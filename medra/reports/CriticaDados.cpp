@@ -1,9 +1,8 @@
 #include "CriticaDados.h"
 
-#include "ReportCsv.h"
-
 #include "data/Valores.h"
 #include "followup/Movimento.h"
+#include "reportengine/ReportCsv.h"
 
 #include <QDate>
 #include <QHash>

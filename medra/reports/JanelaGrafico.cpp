@@ -1,14 +1,14 @@
 #include "JanelaGrafico.h"
 
-#include "DecisionGraph.h"
-#include "DecisionGrid.h"
 #include "Impressora.h"
-#include "ReportFile.h"
 #include "UImprimeGrid.h"
 
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
+#include "reportengine/DecisionGraph.h"
+#include "reportengine/DecisionGrid.h"
+#include "reportengine/ReportFile.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

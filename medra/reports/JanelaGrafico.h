@@ -1,9 +1,8 @@
 #pragma once
 
-#include "DecisionCube.h"
-#include "agDecisionGridRpt.h"
-
 #include "data/Dataset.h"
+#include "reportengine/DecisionCube.h"
+#include "reportengine/agDecisionGridRpt.h"
 
 #include <QDialog>
 

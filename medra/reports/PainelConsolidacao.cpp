@@ -1,7 +1,7 @@
 #include "PainelConsolidacao.h"
 
-#include "ReportCsv.h"
 #include "data/Codigos.h"
+#include "reportengine/ReportCsv.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #include "ReportPreview.h"
 
-#include "Report.h"
 #include "URelModelo.h"
 #include "data/Config.h"
 #include "framework/Mensagem.h"
+#include "reportengine/Report.h"
 
 #include <QDir>
 #include <QFileDialog>

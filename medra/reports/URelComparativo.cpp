@@ -1,8 +1,7 @@
 #include "URelComparativo.h"
 
-#include "ReportColunas.h"
-
 #include "data/UDMPrincipal.h"
+#include "reportengine/ReportColunas.h"
 
 TFormRelComparativo::TFormRelComparativo(const SelecaoRelatorio &selecao, QObject *parent)
     : TFormRelModelo(QPageLayout::Portrait, parent),

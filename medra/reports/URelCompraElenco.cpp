@@ -1,8 +1,7 @@
 #include "URelCompraElenco.h"
 
-#include "ReportColunas.h"
-
 #include "data/UDMPrincipal.h"
+#include "reportengine/ReportColunas.h"
 
 namespace {
 

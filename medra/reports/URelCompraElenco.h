@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ReportSomas.h"
 #include "URelModelo2.h"
 
 #include "data/Dataset.h"
+#include "reportengine/ReportSomas.h"
 
 // "Descritivo de Aquisição de Medicamentos": the medicines one municipality bought in a range
 // of months of the installation's year, medicine by medicine and month by month, the name

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ReportSomas.h"
 #include "URelModelo2.h"
 
 #include "data/Dataset.h"
+#include "reportengine/ReportSomas.h"
 
 // "Valor Total de Medicamentos Adquiridos": month by month, for one municipality and a range
 // of months of the installation's year, the value of medicines of the minimum list and of

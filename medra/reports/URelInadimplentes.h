@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ReportSomas.h"
 #include "URelModelo2.h"
 
 #include "data/Dataset.h"
+#include "reportengine/ReportSomas.h"
 
 // "Estados / Municípios Inadimplentes": month by month, for one municipality and a range of
 // months of the installation's year, the monthly share of the municipal yearly incentive, the

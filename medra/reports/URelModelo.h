@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatasetReportSource.h"
-#include "Report.h"
+#include "reportengine/DatasetReportSource.h"
+#include "reportengine/Report.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "URelPainel.h"
 
-#include "ReportColunas.h"
-#include "ReportFormat.h"
+#include "reportengine/ReportColunas.h"
+#include "reportengine/ReportFormat.h"
 
 #include <QLocale>
 

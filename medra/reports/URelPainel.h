@@ -1,8 +1,9 @@
 #pragma once
 
 #include "PainelConsolidacao.h"
-#include "ReportMemoryDataSource.h"
 #include "URelModelo.h"
+
+#include "reportengine/ReportMemoryDataSource.h"
 
 // "Painel de Consolidação": the state's year, one line per municipality and one column per
 // month, under the common header, with the counts per month and the money totals at the end.

@@ -1,6 +1,6 @@
 #include "URelRecAnuaisPactuados.h"
 
-#include "ReportColunas.h"
+#include "reportengine/ReportColunas.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ReportSomas.h"
 #include "URelModelo.h"
 
 #include "data/Dataset.h"
+#include "reportengine/ReportSomas.h"
 
 // The municipalities of a state with a yearly incentive and a pactuation for the year: form of
 // pactuation, the federal, state and municipal incentive and their sum.

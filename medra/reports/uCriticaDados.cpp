@@ -1,9 +1,9 @@
 #include "uCriticaDados.h"
 
-#include "ReportCsv.h"
 #include "URelPainel.h"
 
 #include "framework/Mensagem.h"
+#include "reportengine/ReportCsv.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

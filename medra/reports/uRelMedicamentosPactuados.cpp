@@ -1,6 +1,6 @@
 #include "uRelMedicamentosPactuados.h"
 
-#include "ReportColunas.h"
+#include "reportengine/ReportColunas.h"
 
 QryElencoPactuado::QryElencoPactuado(Database &db, QObject *parent)
     : Dataset(db, QStringLiteral("QryConsulta"), parent)

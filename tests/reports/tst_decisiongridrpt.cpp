@@ -1,8 +1,8 @@
 #include "RelatorioFixture.h"
 
-#include "reports/DecisionCube.h"
+#include "reportengine/DecisionCube.h"
+#include "reportengine/agDecisionGridRpt.h"
 #include "reports/UImprimeGrid.h"
-#include "reports/agDecisionGridRpt.h"
 
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "MessageRecorder.h"
 #include "RelatorioFixture.h"
 
-#include "reports/DecisionGraph.h"
-#include "reports/DecisionGrid.h"
+#include "reportengine/DecisionGraph.h"
+#include "reportengine/DecisionGrid.h"
 #include "reports/Impressora.h"
 #include "reports/UGraficoAplicacaoRecursos.h"
 #include "reports/UGraficoFonteComprovacao.h"

@@ -1,9 +1,9 @@
 #include "PainelFixture.h"
 #include "RelatorioFixture.h"
 
+#include "reportengine/ReportCsv.h"
 #include "reports/CriticaDados.h"
 #include "reports/PainelConsolidacao.h"
-#include "reports/ReportCsv.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

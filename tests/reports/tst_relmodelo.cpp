@@ -1,6 +1,6 @@
 #include "RelatorioFixture.h"
 
-#include "reports/ReportMemoryDataSource.h"
+#include "reportengine/ReportMemoryDataSource.h"
 #include "reports/URelModelo2.h"
 
 #include <QTemporaryDir>

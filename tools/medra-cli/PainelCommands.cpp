@@ -2,9 +2,9 @@
 
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
+#include "reportengine/ReportCsv.h"
 #include "reports/CriticaDados.h"
 #include "reports/PainelConsolidacao.h"
-#include "reports/ReportCsv.h"
 #include "reports/URelPainel.h"
 
 #include <QRegularExpression>

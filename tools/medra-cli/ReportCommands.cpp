@@ -13,8 +13,8 @@
 #include "reports/URelRecAnuaisPactuados.h"
 #include "reports/uRelMedicamentosPactuados.h"
 
-#include "reports/ReportFile.h"
-#include "reports/ReportPdf.h"
+#include "reportengine/ReportFile.h"
+#include "reportengine/ReportPdf.h"
 
 #include <QDir>
 #include <QFileInfo>

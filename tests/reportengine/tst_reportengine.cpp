@@ -1,7 +1,7 @@
-#include "reports/Report.h"
-#include "reports/ReportFile.h"
-#include "reports/ReportFormat.h"
-#include "reports/ReportMemoryDataSource.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportFile.h"
+#include "reportengine/ReportFormat.h"
+#include "reportengine/ReportMemoryDataSource.h"
 #include "reports/ReportPreview.h"
 
 #include <QGuiApplication>

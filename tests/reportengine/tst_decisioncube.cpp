@@ -1,4 +1,4 @@
-#include "reports/DecisionCube.h"
+#include "reportengine/DecisionCube.h"
 
 #include <QMimeData>
 #include <QtTest>
