@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 
-class QWidget;
 class ReportDataSource;
 
 // A band report: a data set, bands and the handlers that run while it is laid out. Each
@@ -77,8 +76,6 @@ public:
     // False, writing or showing nothing, when the report has no page or the file failed.
     bool printToPdf(const QString &path);
     static QString nothingToPrint();
-    // Defined with the windows (ReportPreview.cpp): the report rules link no widgets.
-    bool preview(QWidget *parent = nullptr);
 
 private:
     QString m_title;

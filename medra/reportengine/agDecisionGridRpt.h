@@ -13,7 +13,6 @@
 
 class DecisionCube;
 class ReportElement;
-class QWidget;
 
 // Prints what a pivot grid shows, cell by cell: one row of fixed-width labels on the detail
 // band, one grid row per detail, header rows first. Columns beyond the band's width are left
@@ -47,12 +46,9 @@ public:
     QColor LabelSumColor = Qt::white;
     QColor GridColor = Qt::white;
 
-    // The grid in the report's preview until the user closes it. Nothing without a grid.
-    // Inline, so that only windows that preview link the preview.
-    void Print(QWidget *parent = nullptr)
-    {
-        run([parent](Report &report) { report.preview(parent); });
-    }
+    // The report with the grid handed to the output (a window's preview), which sees it
+    // until it returns. Nothing without a grid.
+    void Print(const std::function<void(Report &)> &output) { run(output); }
     // The same pages without a screen; false when nothing was written.
     bool PrintToPdf(const QString &path);
     ReportDocument document(const QPageLayout &layout);

@@ -1,6 +1,7 @@
 #include "JanelaGrafico.h"
 
 #include "Impressora.h"
+#include "ReportPreview.h"
 #include "UImprimeGrid.h"
 
 #include "data/DbErrorText.h"
@@ -161,7 +162,7 @@ void JanelaGrafico::BitBtn2Click()
 {
     if (Report *relatorio = DecisionGridRpt1.QuickRep())
         relatorio->setTitle(windowTitle());
-    DecisionGridRpt1.Print(this);
+    DecisionGridRpt1.Print([this](Report &relatorio) { ReportPreview::preview(relatorio, this); });
 }
 
 void JanelaGrafico::desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter) const

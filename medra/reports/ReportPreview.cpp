@@ -79,18 +79,18 @@ void ReportPreview::save(const QString &caption, const QString &suffix, const QS
         QMessageBox::warning(m_dialog.get(), m_report.title(), error);
 }
 
-bool Report::preview(QWidget *parent)
+bool ReportPreview::preview(Report &report, QWidget *parent)
 {
-    if (!hasPages())
+    if (!report.hasPages())
         return false;
-    ReportPreview preview(*this, parent);
+    ReportPreview preview(report, parent);
     preview.exec();
     return true;
 }
 
-bool TFormRelModelo::Preview(QWidget *parent)
+bool Preview(TFormRelModelo &relatorio, QWidget *parent)
 {
-    const bool shown = RelModelo.preview(parent);
+    const bool shown = ReportPreview::preview(relatorio.RelModelo, parent);
     if (!shown)
         Mensagem::informa(Report::nothingToPrint());
     return shown;

@@ -8,6 +8,7 @@
 class QPrintPreviewDialog;
 class QWidget;
 class Report;
+class TFormRelModelo;
 
 // The preview window of a report. Every paint request (showing the pages, printing them from
 // the preview) generates the report afresh, so handlers' totals start again each time.
@@ -20,6 +21,9 @@ public:
 
     QPrintPreviewDialog *dialog() const { return m_dialog.get(); }
     int exec();
+    // The report in the preview window until the user closes it; false, showing nothing,
+    // when it has no page.
+    static bool preview(Report &report, QWidget *parent = nullptr);
 
 private:
     void paint(QPrinter *printer);
@@ -32,3 +36,7 @@ private:
     QPrinter m_printer;
     std::unique_ptr<QPrintPreviewDialog> m_dialog;
 };
+
+// A report of the program in the preview window until the user closes it; without a page it
+// tells that there is nothing to print and returns false.
+bool Preview(TFormRelModelo &relatorio, QWidget *parent);

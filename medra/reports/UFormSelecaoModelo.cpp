@@ -1,5 +1,7 @@
 #include "UFormSelecaoModelo.h"
 
+#include "ReportPreview.h"
+
 #include "data/UDMPrincipal.h"
 #include "framework/BotaoBarra.h"
 #include "framework/DBControls.h"
@@ -57,9 +59,10 @@ void TFormSelecaoModelo::criaToolBar()
     bar->addWidget(BbtImprime);
     bar->addStretch();
     static_cast<QVBoxLayout *>(layout())->addLayout(bar);
-    connect(BbtSair, &QToolButton::clicked, this, [this] { executa([this] { BbtSairClick(); }); });
+    connect(BbtSair, &QToolButton::clicked, this,
+            [this] { Mensagem::executa([this] { BbtSairClick(); }); });
     connect(BbtImprime, &QToolButton::clicked, this,
-            [this] { executa([this] { BbtImprimeClick(); }); });
+            [this] { Mensagem::executa([this] { BbtImprimeClick(); }); });
 }
 
 void TFormSelecaoModelo::criaCampos()
@@ -70,7 +73,7 @@ void TFormSelecaoModelo::criaCampos()
     DBLookUpEstado->setKeyField(QStringLiteral("CO_UF"));
     DBLookUpEstado->setListField(QStringLiteral("CO_UF"));
     connect(DBLookUpEstado, &QComboBox::activated, this,
-            [this] { executa([this] { DBLookUpEstadoClick(); }); });
+            [this] { Mensagem::executa([this] { DBLookUpEstadoClick(); }); });
 
     DBLookupMunicipio = new TDBLookupComboBox(this);
     DBLookupMunicipio->setObjectName(QStringLiteral("DBLookupMunicipio"));
@@ -79,7 +82,7 @@ void TFormSelecaoModelo::criaCampos()
     DBLookupMunicipio->setListField(QStringLiteral("NO_CIDADE"));
     DBLookupMunicipio->setMinimumContentsLength(30);
     connect(DBLookupMunicipio, &QComboBox::activated, this,
-            [this] { executa([this] { escolheMunicipio(municipio()); }); });
+            [this] { Mensagem::executa([this] { escolheMunicipio(municipio()); }); });
 
     // Pick-only, so that a month box always holds one of the twelve months.
     ComboInicio = new QComboBox(this);
@@ -120,7 +123,7 @@ void TFormSelecaoModelo::showEvent(QShowEvent *event)
         return;
     if (const QScreen *tela = screen())
         move(tela->availableGeometry().center() - rect().center());
-    executa([this] { FormShow(); });
+    Mensagem::executa([this] { FormShow(); });
 }
 
 void TFormSelecaoModelo::FormShow()
@@ -206,21 +209,12 @@ SelecaoRelatorio TFormSelecaoModelo::selecao() const
 void TFormSelecaoModelo::visualiza(TFormRelModelo &relatorio)
 {
     relatorio.mostraSelecao(selecao());
-    relatorio.Preview(this);
+    Preview(relatorio, this);
 }
 
 void TFormSelecaoModelo::BbtSairClick()
 {
     close();
-}
-
-void TFormSelecaoModelo::executa(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        Mensagem::falha(QString::fromUtf8(e.what()));
-    }
 }
 
 bool TFormSelecaoModelo::eventFilter(QObject *watched, QEvent *event)

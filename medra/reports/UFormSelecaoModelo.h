@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QStyle>
 
-#include <functional>
-
 class QComboBox;
 class QFormLayout;
 class QStatusBar;
@@ -56,8 +54,6 @@ protected:
     // The common report step: the selection in the header, then the preview until it is
     // closed.
     void visualiza(TFormRelModelo &relatorio);
-    // Runs a handler; an error it raises is shown with its own message.
-    void executa(const std::function<void()> &handler);
     // A control of a derived window, labelled, under the period and after it in the tab order.
     void adicionaCampo(const QString &rotulo, QWidget *controle);
 

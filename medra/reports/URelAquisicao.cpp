@@ -19,10 +19,11 @@ ReportColunas colunas(qreal larguraPagina)
 
 } // namespace
 
-TFormRelAquisicao::TFormRelAquisicao(const QString &coluna, const QString &rotulo, QObject *parent)
-    : TFormRelModelo2(QPageLayout::Portrait, parent),
-      IBQuery1(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery1")), m_coluna(coluna),
-      m_rotulo(rotulo), m_consulta(IBQuery1)
+TFormRelAquisicao::TFormRelAquisicao(TDMPrincipal &dm, const QString &coluna, const QString &rotulo,
+                                     QObject *parent)
+    : TFormRelModelo2(dm, QPageLayout::Portrait, parent),
+      IBQuery1(dm.IBDatabaseGeral, QStringLiteral("IBQuery1")), m_coluna(coluna), m_rotulo(rotulo),
+      m_consulta(IBQuery1)
 {
     RelModelo.setDataSource(&m_consulta);
     // The selection refuses an empty result before previewing; on the command line, too,

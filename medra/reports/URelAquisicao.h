@@ -19,7 +19,8 @@ public:
 
 protected:
     // coluna: the kind's column, also its parameter; rotulo: the header's "Tipo de ... : ".
-    TFormRelAquisicao(const QString &coluna, const QString &rotulo, QObject *parent);
+    TFormRelAquisicao(TDMPrincipal &dm, const QString &coluna, const QString &rotulo,
+                      QObject *parent);
     void abre(const SelecaoRelatorio &selecao);
     // The total under the amounts' column.
     void criaTotal(ReportBand &banda);

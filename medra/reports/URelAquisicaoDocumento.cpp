@@ -1,8 +1,9 @@
 #include "URelAquisicaoDocumento.h"
 
-TFormRelAquisicaoDocumento::TFormRelAquisicaoDocumento(const SelecaoRelatorio &selecao,
+TFormRelAquisicaoDocumento::TFormRelAquisicaoDocumento(TDMPrincipal &dm,
+                                                       const SelecaoRelatorio &selecao,
                                                        QObject *parent)
-    : TFormRelAquisicao(QStringLiteral("ST_TIPO_DOC"), QStringLiteral("Tipo de Documento : "),
+    : TFormRelAquisicao(dm, QStringLiteral("ST_TIPO_DOC"), QStringLiteral("Tipo de Documento : "),
                         parent)
 {
     setObjectName(QStringLiteral("FormRelAquisicaoDocumento"));

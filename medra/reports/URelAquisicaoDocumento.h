@@ -8,7 +8,8 @@ class TFormRelAquisicaoDocumento : public TFormRelAquisicao {
     Q_OBJECT
 
 public:
-    explicit TFormRelAquisicaoDocumento(const SelecaoRelatorio &selecao, QObject *parent = nullptr);
+    TFormRelAquisicaoDocumento(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                               QObject *parent = nullptr);
 
     ReportBand *SummaryBand1;
 };

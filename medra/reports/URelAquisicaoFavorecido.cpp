@@ -2,9 +2,10 @@
 
 #include "TiposAquisicao.h"
 
-TFormRelAquisicaoFavorecido::TFormRelAquisicaoFavorecido(const SelecaoRelatorio &selecao,
+TFormRelAquisicaoFavorecido::TFormRelAquisicaoFavorecido(TDMPrincipal &dm,
+                                                         const SelecaoRelatorio &selecao,
                                                          QObject *parent)
-    : TFormRelAquisicao(QStringLiteral("ST_TIPO_FAVORECIDO"),
+    : TFormRelAquisicao(dm, QStringLiteral("ST_TIPO_FAVORECIDO"),
                         QStringLiteral("Tipo de Favorecido : "), parent)
 {
     setObjectName(QStringLiteral("FormRelAquisicaoFavorecido"));

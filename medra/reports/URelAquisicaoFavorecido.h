@@ -8,8 +8,8 @@ class TFormRelAquisicaoFavorecido : public TFormRelAquisicao {
     Q_OBJECT
 
 public:
-    explicit TFormRelAquisicaoFavorecido(const SelecaoRelatorio &selecao,
-                                         QObject *parent = nullptr);
+    TFormRelAquisicaoFavorecido(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                                QObject *parent = nullptr);
 
     ReportGroup *QRGroup1;
     ReportElement *QRDBText9;

@@ -3,9 +3,10 @@
 #include "data/UDMPrincipal.h"
 #include "reportengine/ReportColunas.h"
 
-TFormRelComparativo::TFormRelComparativo(const SelecaoRelatorio &selecao, QObject *parent)
-    : TFormRelModelo(QPageLayout::Portrait, parent),
-      IBQuery1(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
+TFormRelComparativo::TFormRelComparativo(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                                         QObject *parent)
+    : TFormRelModelo(dm, QPageLayout::Portrait, parent),
+      IBQuery1(dm.IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
 {
     setObjectName(QStringLiteral("FormRelComparativo"));
     RelModelo.setTitle(QStringLiteral("Comparativo de preços por Medicamento"));
@@ -24,8 +25,8 @@ void TFormRelComparativo::FormCreate(const SelecaoRelatorio &selecao)
 {
     // The kind of installation decides the form, not the selection.
     const bool comMunicipio = selecao.cidade != 0;
-    IBQuery1.setSql(DMPrincipal->cidade() != 0 ? consultaMunicipal(comMunicipio)
-                                               : consultaEstadual(comMunicipio));
+    IBQuery1.setSql(m_dm.cidade() != 0 ? consultaMunicipal(comMunicipio)
+                                       : consultaEstadual(comMunicipio));
     defineParametros(IBQuery1, selecao);
     IBQuery1.setParam(QStringLiteral("CO_MEDICAMENTO"), selecao.medicamento);
     IBQuery1.open();

@@ -12,7 +12,8 @@ class TFormRelComparativo : public TFormRelModelo {
     Q_OBJECT
 
 public:
-    explicit TFormRelComparativo(const SelecaoRelatorio &selecao, QObject *parent = nullptr);
+    TFormRelComparativo(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                        QObject *parent = nullptr);
     ~TFormRelComparativo() override;
 
     void mostraSelecao(const SelecaoRelatorio &selecao) override;

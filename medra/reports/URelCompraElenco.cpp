@@ -11,9 +11,10 @@ const QString mascaraQuantidade = QStringLiteral("###,###,##0");
 
 } // namespace
 
-TFormRelCompraElenco::TFormRelCompraElenco(const SelecaoRelatorio &selecao, QObject *parent)
-    : TFormRelModelo2(QPageLayout::Portrait, parent),
-      IBQuery1(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
+TFormRelCompraElenco::TFormRelCompraElenco(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                                           QObject *parent)
+    : TFormRelModelo2(dm, QPageLayout::Portrait, parent),
+      IBQuery1(dm.IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
 {
     setObjectName(QStringLiteral("FormRelCompraElenco"));
     RelModelo.setTitle(QStringLiteral("Descritivo de Aquisição de Medicamentos"));

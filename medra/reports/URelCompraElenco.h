@@ -13,7 +13,8 @@ class TFormRelCompraElenco : public TFormRelModelo2 {
     Q_OBJECT
 
 public:
-    explicit TFormRelCompraElenco(const SelecaoRelatorio &selecao, QObject *parent = nullptr);
+    TFormRelCompraElenco(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                         QObject *parent = nullptr);
     ~TFormRelCompraElenco() override;
 
     Dataset IBQuery1;

@@ -9,9 +9,10 @@ const QString mascara = QStringLiteral("###,###,###,##0.00");
 
 } // namespace
 
-TFormRelCompraMedTotal::TFormRelCompraMedTotal(const SelecaoRelatorio &selecao, QObject *parent)
-    : TFormRelModelo2(QPageLayout::Portrait, parent),
-      IBQuery1(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
+TFormRelCompraMedTotal::TFormRelCompraMedTotal(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                                               QObject *parent)
+    : TFormRelModelo2(dm, QPageLayout::Portrait, parent),
+      IBQuery1(dm.IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
 {
     setObjectName(QStringLiteral("FormRelCompraMedTotal"));
     RelModelo.setTitle(QStringLiteral("Valor Total de Medicamentos Adquiridos"));

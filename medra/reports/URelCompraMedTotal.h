@@ -13,7 +13,8 @@ class TFormRelCompraMedTotal : public TFormRelModelo2 {
     Q_OBJECT
 
 public:
-    explicit TFormRelCompraMedTotal(const SelecaoRelatorio &selecao, QObject *parent = nullptr);
+    TFormRelCompraMedTotal(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                           QObject *parent = nullptr);
     ~TFormRelCompraMedTotal() override;
 
     Dataset IBQuery1;

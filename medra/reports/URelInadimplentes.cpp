@@ -15,11 +15,11 @@ double valor(const Dataset &consulta, const char *campo)
 
 } // namespace
 
-TFormRelInadimplentes::TFormRelInadimplentes(const SelecaoRelatorio &selecao, QObject *parent)
-    : TFormRelModelo2(QPageLayout::Portrait, parent),
-      IBQuery1(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery1")),
-      DataSource1(this, &IBQuery1),
-      IBQuery2(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery2")), m_consulta(IBQuery1),
+TFormRelInadimplentes::TFormRelInadimplentes(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                                             QObject *parent)
+    : TFormRelModelo2(dm, QPageLayout::Portrait, parent),
+      IBQuery1(dm.IBDatabaseGeral, QStringLiteral("IBQuery1")), DataSource1(this, &IBQuery1),
+      IBQuery2(dm.IBDatabaseGeral, QStringLiteral("IBQuery2")), m_consulta(IBQuery1),
       m_empenhos(IBQuery2)
 {
     setObjectName(QStringLiteral("FormRelInadimplentes"));

@@ -13,7 +13,8 @@ class TFormRelInadimplentes : public TFormRelModelo2 {
     Q_OBJECT
 
 public:
-    explicit TFormRelInadimplentes(const SelecaoRelatorio &selecao, QObject *parent = nullptr);
+    TFormRelInadimplentes(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                          QObject *parent = nullptr);
     ~TFormRelInadimplentes() override;
 
     Dataset IBQuery1;

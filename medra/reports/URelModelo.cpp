@@ -4,8 +4,9 @@
 
 TFormRelModelo *FormRelModelo = nullptr;
 
-TFormRelModelo::TFormRelModelo(QPageLayout::Orientation orientation, QObject *parent)
-    : QObject(parent), m_parametros(DMPrincipal->TB_Parametro_TOLVE)
+TFormRelModelo::TFormRelModelo(TDMPrincipal &dm, QPageLayout::Orientation orientation,
+                               QObject *parent)
+    : QObject(parent), m_dm(dm), m_parametros(dm.TB_Parametro_TOLVE)
 {
     setObjectName(QStringLiteral("FormRelModelo"));
     RelModelo.setOrientation(orientation);
@@ -18,9 +19,9 @@ TFormRelModelo::TFormRelModelo(QPageLayout::Orientation orientation, QObject *pa
     FormCreate();
 }
 
-void defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao)
+void TFormRelModelo::defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao) const
 {
-    consulta.setParam(QStringLiteral("NU_ANO_COMPET"), DMPrincipal->anoCompetencia());
+    consulta.setParam(QStringLiteral("NU_ANO_COMPET"), m_dm.anoCompetencia());
     consulta.setParam(QStringLiteral("CO_UF"), selecao.uf);
     consulta.setParam(QStringLiteral("CO_CIDADE"), selecao.cidade);
     consulta.setParam(QStringLiteral("NU_MES_COMPET_INICIO"), selecao.mesInicio);
@@ -29,15 +30,15 @@ void defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao)
 
 void TFormRelModelo::FormCreate()
 {
-    DMPrincipal->TB_Parametro_TOLVE.open();
+    m_dm.TB_Parametro_TOLVE.open();
 }
 
 void TFormRelModelo::mostraSelecao(const SelecaoRelatorio &) { }
 
-QString TFormRelModelo::linhaPeriodo(const SelecaoRelatorio &selecao)
+QString TFormRelModelo::linhaPeriodo(const SelecaoRelatorio &selecao) const
 {
     return QStringLiteral("Período : %1 à %2 de %3")
-        .arg(selecao.nomeMesInicio, selecao.nomeMesFim, DMPrincipal->anoCompetencia());
+        .arg(selecao.nomeMesInicio, selecao.nomeMesFim, m_dm.anoCompetencia());
 }
 
 void TFormRelModelo::criaCabecalho()

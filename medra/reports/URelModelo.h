@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-class QWidget;
+class TDMPrincipal;
 
 // What a report prints: chosen in a selection or query window, or given on the command line.
 struct SelecaoRelatorio {
@@ -24,28 +24,23 @@ struct SelecaoRelatorio {
     QString nomeTipo; // its list entry
 };
 
-// Gives a report's query the selection's parameters: NU_ANO_COMPET (the installation's year),
-// CO_UF, CO_CIDADE, NU_MES_COMPET_INICIO and NU_MES_COMPET_FIM.
-void defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao);
-
 // The base of every printed report: the common page header (the three heading lines and the
 // system name from the parameter row, the report title, page number, date and time) over an
 // empty column header, detail and page footer. It is never shown itself; derived reports add
-// their bands and data set and are previewed or printed to PDF.
+// their bands and data set and are previewed or printed to PDF. The data module gives the
+// parameter row and the connection of the report's queries.
 class TFormRelModelo : public QObject {
     Q_OBJECT
 
 public:
-    explicit TFormRelModelo(QPageLayout::Orientation orientation = QPageLayout::Portrait,
+    explicit TFormRelModelo(TDMPrincipal &dm,
+                            QPageLayout::Orientation orientation = QPageLayout::Portrait,
                             QObject *parent = nullptr);
 
-    // The report in the preview window until the user closes it; false when it has no page.
-    // Defined with the windows (ReportPreview.cpp), as Report::preview.
-    bool Preview(QWidget *parent);
     // The header lines that tell the selection; the base has none.
     virtual void mostraSelecao(const SelecaoRelatorio &selecao);
     // "Período : Março à Maio de 2002", the year from the parameter row.
-    static QString linhaPeriodo(const SelecaoRelatorio &selecao);
+    QString linhaPeriodo(const SelecaoRelatorio &selecao) const;
 
     Report RelModelo;
     ReportBand *TitleBand1;
@@ -62,6 +57,12 @@ public:
     ReportElement *QRSysData4;
 
 protected:
+    // Gives a report's query the selection's parameters: NU_ANO_COMPET (the installation's
+    // year), CO_UF, CO_CIDADE, NU_MES_COMPET_INICIO and NU_MES_COMPET_FIM.
+    void defineParametros(Dataset &consulta, const SelecaoRelatorio &selecao) const;
+
+    TDMPrincipal &m_dm;
+
     // Heights and positions of the page header, in millimetres.
     static constexpr qreal linha = 4.5;
     static constexpr qreal topoBlocoEsquerdo = 7.0;

@@ -14,9 +14,10 @@ const QStringList &NomesDosMeses()
     return nomes;
 }
 
-TFormRelModelo2::TFormRelModelo2(QPageLayout::Orientation orientation, QObject *parent)
-    : TFormRelModelo(orientation, parent), m_estado(DMPrincipal->TB_Unidade_Federacao),
-      m_municipio(DMPrincipal->TB_Cidade)
+TFormRelModelo2::TFormRelModelo2(TDMPrincipal &dm, QPageLayout::Orientation orientation,
+                                 QObject *parent)
+    : TFormRelModelo(dm, orientation, parent), m_estado(dm.TB_Unidade_Federacao),
+      m_municipio(dm.TB_Cidade)
 {
     setObjectName(QStringLiteral("FormRelModelo2"));
     RelModelo.setDataSource(nullptr);

@@ -14,7 +14,8 @@ class TFormRelModelo2 : public TFormRelModelo {
     Q_OBJECT
 
 public:
-    explicit TFormRelModelo2(QPageLayout::Orientation orientation = QPageLayout::Portrait,
+    explicit TFormRelModelo2(TDMPrincipal &dm,
+                             QPageLayout::Orientation orientation = QPageLayout::Portrait,
                              QObject *parent = nullptr);
 
     // The selection in the header: the period line ("Período : Março à Maio de 2002", the

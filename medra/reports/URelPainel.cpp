@@ -28,8 +28,8 @@ QStringList camposPainel()
 
 } // namespace
 
-TFormRelPainel::TFormRelPainel(const Painel::Dados &dados, QObject *parent)
-    : TFormRelModelo(QPageLayout::Landscape, parent), m_linhas(camposPainel())
+TFormRelPainel::TFormRelPainel(TDMPrincipal &dm, const Painel::Dados &dados, QObject *parent)
+    : TFormRelModelo(dm, QPageLayout::Landscape, parent), m_linhas(camposPainel())
 {
     setObjectName(QStringLiteral("FormRelPainel"));
     RelModelo.setTitle(QStringLiteral("Painel de Consolidação - %1 - %2").arg(dados.uf, dados.ano));
@@ -83,9 +83,9 @@ void TFormRelPainel::criaBandas(const Painel::Dados &dados)
                   {1, 1 + 2.5 * alturaLinha, RelModelo.pageWidth() - 2, alturaLinha});
 }
 
-TFormRelCritica::TFormRelCritica(const QString &ano, const QString &uf,
+TFormRelCritica::TFormRelCritica(TDMPrincipal &dm, const QString &ano, const QString &uf,
                                  const QList<Critica::Falha> &falhas, QObject *parent)
-    : TFormRelModelo(QPageLayout::Landscape, parent),
+    : TFormRelModelo(dm, QPageLayout::Landscape, parent),
       m_falhas({QStringLiteral("MUNICIPIO"), QStringLiteral("MES"), QStringLiteral("REGRA"),
                 QStringLiteral("DETALHE"), QStringLiteral("VALOR"), QStringLiteral("ESPERADO")})
 {

@@ -11,7 +11,7 @@ class TFormRelPainel : public TFormRelModelo {
     Q_OBJECT
 
 public:
-    explicit TFormRelPainel(const Painel::Dados &dados, QObject *parent = nullptr);
+    TFormRelPainel(TDMPrincipal &dm, const Painel::Dados &dados, QObject *parent = nullptr);
 
 private:
     void criaBandas(const Painel::Dados &dados);
@@ -24,8 +24,8 @@ class TFormRelCritica : public TFormRelModelo {
     Q_OBJECT
 
 public:
-    TFormRelCritica(const QString &ano, const QString &uf, const QList<Critica::Falha> &falhas,
-                    QObject *parent = nullptr);
+    TFormRelCritica(TDMPrincipal &dm, const QString &ano, const QString &uf,
+                    const QList<Critica::Falha> &falhas, QObject *parent = nullptr);
 
 private:
     ReportMemoryDataSource m_falhas;

@@ -56,9 +56,10 @@ void empilha(ReportBand &banda, qreal x, qreal w, qreal topo, qreal altura,
 
 } // namespace
 
-TFormRelRecAlocGastos::TFormRelRecAlocGastos(const SelecaoRelatorio &selecao, QObject *parent)
-    : TFormRelModelo2(QPageLayout::Landscape, parent),
-      IBQuery1(DMPrincipal->IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
+TFormRelRecAlocGastos::TFormRelRecAlocGastos(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                                             QObject *parent)
+    : TFormRelModelo2(dm, QPageLayout::Landscape, parent),
+      IBQuery1(dm.IBDatabaseGeral, QStringLiteral("IBQuery1")), m_consulta(IBQuery1)
 {
     setObjectName(QStringLiteral("FormRelRecAlocGastos"));
     RelModelo.setTitle(QStringLiteral("Recursos Alocados x Recursos Gastos"));

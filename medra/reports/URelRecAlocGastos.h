@@ -12,7 +12,8 @@ class TFormRelRecAlocGastos : public TFormRelModelo2 {
     Q_OBJECT
 
 public:
-    explicit TFormRelRecAlocGastos(const SelecaoRelatorio &selecao, QObject *parent = nullptr);
+    TFormRelRecAlocGastos(TDMPrincipal &dm, const SelecaoRelatorio &selecao,
+                          QObject *parent = nullptr);
     ~TFormRelRecAlocGastos() override;
 
     Dataset IBQuery1;

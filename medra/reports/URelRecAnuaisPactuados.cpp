@@ -67,8 +67,9 @@ double QryRecAnuaisPactuados::total(const QString &campo) const
     return soma;
 }
 
-TfrmRelRecAnuaisPactuados::TfrmRelRecAnuaisPactuados(Dataset &consulta, QObject *parent)
-    : TFormRelModelo(QPageLayout::Portrait, parent), m_consulta(consulta), m_linhas(consulta)
+TfrmRelRecAnuaisPactuados::TfrmRelRecAnuaisPactuados(TDMPrincipal &dm, Dataset &consulta,
+                                                     QObject *parent)
+    : TFormRelModelo(dm, QPageLayout::Portrait, parent), m_consulta(consulta), m_linhas(consulta)
 {
     setObjectName(QStringLiteral("frmRelRecAnuaisPactuados"));
     RelModelo.setTitle(QStringLiteral("Recursos Anuais Pactuados"));

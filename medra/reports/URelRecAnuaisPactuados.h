@@ -24,7 +24,7 @@ class TfrmRelRecAnuaisPactuados : public TFormRelModelo {
     Q_OBJECT
 
 public:
-    explicit TfrmRelRecAnuaisPactuados(Dataset &consulta, QObject *parent = nullptr);
+    TfrmRelRecAnuaisPactuados(TDMPrincipal &dm, Dataset &consulta, QObject *parent = nullptr);
 
     // "Estado :" followed by the chosen state's name.
     void mostraSelecao(const SelecaoRelatorio &selecao) override;

@@ -2,6 +2,8 @@
 
 #include "URelAquisicaoDocumento.h"
 
+#include "data/UDMPrincipal.h"
+
 TFormSelAquisicaoDocumento::TFormSelAquisicaoDocumento(QWidget *parent)
     : TFormSelAquisicao(QStringLiteral("Tipo de Documento"), TiposDeDocumento(),
                         QStringLiteral("Informe o Tipo de Documento"), parent)
@@ -13,5 +15,5 @@ TFormSelAquisicaoDocumento::TFormSelAquisicaoDocumento(QWidget *parent)
 std::unique_ptr<TFormRelAquisicao>
 TFormSelAquisicaoDocumento::criaRelatorio(const SelecaoRelatorio &selecao)
 {
-    return std::make_unique<TFormRelAquisicaoDocumento>(selecao, this);
+    return std::make_unique<TFormRelAquisicaoDocumento>(*DMPrincipal, selecao, this);
 }

@@ -2,6 +2,8 @@
 
 #include "URelAquisicaoFavorecido.h"
 
+#include "data/UDMPrincipal.h"
+
 TFormSelAquisicaoFavorecido::TFormSelAquisicaoFavorecido(QWidget *parent)
     : TFormSelAquisicao(QStringLiteral("Tipo de Favorecido"), TiposDeFavorecido(),
                         QStringLiteral("Informe o Tipo de Favorecido"), parent)
@@ -13,5 +15,5 @@ TFormSelAquisicaoFavorecido::TFormSelAquisicaoFavorecido(QWidget *parent)
 std::unique_ptr<TFormRelAquisicao>
 TFormSelAquisicaoFavorecido::criaRelatorio(const SelecaoRelatorio &selecao)
 {
-    return std::make_unique<TFormRelAquisicaoFavorecido>(selecao, this);
+    return std::make_unique<TFormRelAquisicaoFavorecido>(*DMPrincipal, selecao, this);
 }

@@ -30,6 +30,6 @@ void TFormSelComparativo::BbtImprimeClick()
         DBLookupComboBox1->setFocus();
         return;
     }
-    TFormRelComparativo FormRelComparativo(selecao(), this);
+    TFormRelComparativo FormRelComparativo(*DMPrincipal, selecao(), this);
     visualiza(FormRelComparativo);
 }

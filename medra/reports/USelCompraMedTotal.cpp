@@ -2,6 +2,8 @@
 
 #include "URelCompraMedTotal.h"
 
+#include "data/UDMPrincipal.h"
+
 TFormSelCompraMedTotal::TFormSelCompraMedTotal(QWidget *parent) : TFormSelecaoModelo(parent)
 {
     setObjectName(QStringLiteral("FormSelCompraMedTotal"));
@@ -13,6 +15,6 @@ void TFormSelCompraMedTotal::BbtImprimeClick()
     TFormSelecaoModelo::BbtImprimeClick();
     if (!SelecaoValida)
         return;
-    TFormRelCompraMedTotal FormRelCompraMedTotal(selecao(), this);
+    TFormRelCompraMedTotal FormRelCompraMedTotal(*DMPrincipal, selecao(), this);
     visualiza(FormRelCompraMedTotal);
 }

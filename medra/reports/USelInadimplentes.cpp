@@ -2,6 +2,8 @@
 
 #include "URelInadimplentes.h"
 
+#include "data/UDMPrincipal.h"
+
 TFormSelInadimplentes::TFormSelInadimplentes(QWidget *parent) : TFormSelecaoModelo(parent)
 {
     setObjectName(QStringLiteral("FormSelInadimplentes"));
@@ -13,6 +15,6 @@ void TFormSelInadimplentes::BbtImprimeClick()
     TFormSelecaoModelo::BbtImprimeClick();
     if (!SelecaoValida)
         return;
-    TFormRelInadimplentes FormRelInadimplentes(selecao(), this);
+    TFormRelInadimplentes FormRelInadimplentes(*DMPrincipal, selecao(), this);
     visualiza(FormRelInadimplentes);
 }

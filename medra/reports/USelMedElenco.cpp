@@ -4,6 +4,7 @@
 
 #include "data/UDMPrincipal.h"
 #include "framework/DBControls.h"
+#include "framework/Mensagem.h"
 
 TFormSelMedElenco::TFormSelMedElenco(QWidget *parent) : TFormSelecaoModelo(parent)
 {
@@ -28,7 +29,7 @@ void TFormSelMedElenco::FormShow()
 
 void TFormSelMedElenco::done(int result)
 {
-    executa([] { DMPrincipal->Tb_Elenco_Minimo.close(); });
+    Mensagem::executa([] { DMPrincipal->Tb_Elenco_Minimo.close(); });
     TFormSelecaoModelo::done(result);
 }
 
@@ -45,6 +46,6 @@ void TFormSelMedElenco::BbtImprimeClick()
     TFormSelecaoModelo::BbtImprimeClick();
     if (!SelecaoValida)
         return;
-    TFormRelCompraElenco FormRelCompraElenco(selecao(), this);
+    TFormRelCompraElenco FormRelCompraElenco(*DMPrincipal, selecao(), this);
     visualiza(FormRelCompraElenco);
 }

@@ -2,6 +2,8 @@
 
 #include "URelRecAlocGastos.h"
 
+#include "data/UDMPrincipal.h"
+
 TFormSelRecAlocGastos *FormSelRecAlocGastos = nullptr;
 
 TFormSelRecAlocGastos::TFormSelRecAlocGastos(QWidget *parent) : TFormSelecaoModelo(parent)
@@ -15,6 +17,6 @@ void TFormSelRecAlocGastos::BbtImprimeClick()
     TFormSelecaoModelo::BbtImprimeClick();
     if (!SelecaoValida)
         return;
-    TFormRelRecAlocGastos FormRelRecAlocGastos(selecao(), this);
+    TFormRelRecAlocGastos FormRelRecAlocGastos(*DMPrincipal, selecao(), this);
     visualiza(FormRelRecAlocGastos);
 }

@@ -1,5 +1,7 @@
 #include "UconsultaElencoPactuado.h"
 
+#include "ReportPreview.h"
+
 #include "data/UDMPrincipal.h"
 
 TfrmConsultaElencoPactuado::TfrmConsultaElencoPactuado(QWidget *parent)
@@ -23,9 +25,9 @@ void TfrmConsultaElencoPactuado::FormShow()
 
 void TfrmConsultaElencoPactuado::BbtPesquisarClick()
 {
-    TfrmRelMedicamentosPactuados relatorio(QryConsulta, this);
+    TfrmRelMedicamentosPactuados relatorio(*DMPrincipal, QryConsulta, this);
     SelecaoRelatorio selecao;
     selecao.uf = DMPrincipal->uf();
     relatorio.mostraSelecao(selecao);
-    relatorio.Preview(this);
+    Preview(relatorio, this);
 }

@@ -1,7 +1,9 @@
 #include "uCriticaDados.h"
 
+#include "ReportPreview.h"
 #include "URelPainel.h"
 
+#include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
 #include "reportengine/ReportCsv.h"
 
@@ -102,8 +104,8 @@ TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
 
 void TfrmCriticaDados::imprime()
 {
-    TFormRelCritica relatorio(m_ano, m_uf, m_falhas);
-    relatorio.Preview(this);
+    TFormRelCritica relatorio(*DMPrincipal, m_ano, m_uf, m_falhas);
+    Preview(relatorio, this);
 }
 
 void TfrmCriticaDados::exporta()

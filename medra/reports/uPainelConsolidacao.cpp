@@ -1,5 +1,6 @@
 #include "uPainelConsolidacao.h"
 
+#include "ReportPreview.h"
 #include "URelPainel.h"
 #include "uCriticaDados.h"
 
@@ -361,8 +362,8 @@ void TfrmPainelConsolidacao::abreMes(int coluna)
 
 void TfrmPainelConsolidacao::imprime()
 {
-    TFormRelPainel relatorio(dadosMostrados());
-    relatorio.Preview(this);
+    TFormRelPainel relatorio(*DMPrincipal, dadosMostrados());
+    Preview(relatorio, this);
 }
 
 void TfrmPainelConsolidacao::exporta()

@@ -1,5 +1,7 @@
 #include "uRecAnuaisPactuados.h"
 
+#include "ReportPreview.h"
+
 #include "data/AnosCompetencia.h"
 #include "data/DisplayFormat.h"
 #include "data/UDMPrincipal.h"
@@ -123,10 +125,10 @@ void TfrmRecAnuaisPactuados::mostraTotais()
 
 void TfrmRecAnuaisPactuados::BbtPesquisarClick()
 {
-    TfrmRelRecAnuaisPactuados relatorio(QryConsulta, this);
+    TfrmRelRecAnuaisPactuados relatorio(*DMPrincipal, QryConsulta, this);
     SelecaoRelatorio selecao;
     selecao.nomeUf
         = DMPrincipal->TB_Unidade_Federacao.fieldByName(QStringLiteral("NO_UF"))->asString();
     relatorio.mostraSelecao(selecao);
-    relatorio.Preview(this);
+    Preview(relatorio, this);
 }

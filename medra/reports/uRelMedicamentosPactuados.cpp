@@ -28,8 +28,9 @@ void QryElencoPactuado::abre(const QString &uf)
     open();
 }
 
-TfrmRelMedicamentosPactuados::TfrmRelMedicamentosPactuados(Dataset &consulta, QObject *parent)
-    : TFormRelModelo(QPageLayout::Portrait, parent), m_linhas(consulta)
+TfrmRelMedicamentosPactuados::TfrmRelMedicamentosPactuados(TDMPrincipal &dm, Dataset &consulta,
+                                                           QObject *parent)
+    : TFormRelModelo(dm, QPageLayout::Portrait, parent), m_linhas(consulta)
 {
     setObjectName(QStringLiteral("frmRelMedicamentosPactuados"));
     RelModelo.setTitle(QStringLiteral("Elencos Pactuados"));

@@ -19,7 +19,7 @@ class TfrmRelMedicamentosPactuados : public TFormRelModelo {
     Q_OBJECT
 
 public:
-    explicit TfrmRelMedicamentosPactuados(Dataset &consulta, QObject *parent = nullptr);
+    TfrmRelMedicamentosPactuados(TDMPrincipal &dm, Dataset &consulta, QObject *parent = nullptr);
 
     // "Estado :" followed by the state's code.
     void mostraSelecao(const SelecaoRelatorio &selecao) override;

@@ -44,9 +44,9 @@ bool conectaBanco(TDMPrincipal &dm, const ConnectionSettings &settings)
 void criaJanelasDeRelatorio(QWidget *owner)
 {
     try {
-        FormRelModelo = new TFormRelModelo(QPageLayout::Portrait, owner);
+        FormRelModelo = new TFormRelModelo(*DMPrincipal, QPageLayout::Portrait, owner);
         FormSelecaoModelo = new TFormSelecaoModelo(owner);
-        FormRelModelo2 = new TFormRelModelo2(QPageLayout::Portrait, owner);
+        FormRelModelo2 = new TFormRelModelo2(*DMPrincipal, QPageLayout::Portrait, owner);
     } catch (const DbError &) {
         // Without a database the bases have no header to read; the failed connection was
         // already reported and every report then reports its own error.

@@ -466,7 +466,7 @@ void tst_ReportEngine::printIfEmpty()
     QCOMPARE(QFile::exists(path), expectPage);
     if (!expectPage) {
         QVERIFY(fixture.report.generate().isEmpty());
-        QVERIFY(!fixture.report.preview());
+        QVERIFY(!ReportPreview::preview(fixture.report));
         return;
     }
     const QStringList pages = pdfPages(path);

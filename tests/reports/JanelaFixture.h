@@ -12,6 +12,13 @@
 
 namespace fixture {
 
+// A fresh database whose data module is the program's, which the windows read.
+class BancoDoPrograma : public Banco {
+public:
+    BancoDoPrograma() { DMPrincipal = dm.get(); }
+    ~BancoDoPrograma() { DMPrincipal = nullptr; }
+};
+
 // Runs an action of a window; a preview that it opens is printed to the PDF and closed. The
 // PDF's pages, or none when no preview opened.
 template<class Acao> QStringList capturaPreview(const QString &pdf, Acao acao)

@@ -29,19 +29,10 @@ constexpr int albendazol = 8; // "Albendazol 400 mg comprimido mastigável"
 constexpr int alopurinol = 10; // "Alopurinol 100 mg comprimido"
 constexpr int alendronato = 9; // "Alendronato de sódio 70 mg comprimido", not minimum
 
-// A fresh database with the data module connected to it as the program-wide DMPrincipal.
+// A fresh database with a data module connected to it.
 class Banco {
 public:
-    Banco() : dm(std::make_unique<TDMPrincipal>())
-    {
-        DMPrincipal = dm.get();
-        dm->DataModuleCreate(tdb.settings());
-    }
-    ~Banco()
-    {
-        dm.reset();
-        DMPrincipal = nullptr;
-    }
+    Banco() : dm(std::make_unique<TDMPrincipal>()) { dm->DataModuleCreate(tdb.settings()); }
 
     Database &db() { return dm->IBDatabaseGeral; }
 
@@ -134,6 +125,27 @@ public:
                      {{"V", valor}, {"C", cidade}, {"M", mes}});
     }
 
+    // A selection of Sergipe with the state and municipality lists positioned as the selection
+    // window leaves them.
+    SelecaoRelatorio selecao(int cidade, int inicio = 1, int fim = 12)
+    {
+        dm->TB_Unidade_Federacao.open();
+        dm->TB_Cidade.open();
+        dm->TB_Unidade_Federacao.locate("CO_UF", "SE");
+        SelecaoRelatorio s;
+        s.uf = "SE";
+        s.nomeUf = "Sergipe";
+        if (cidade && dm->TB_Cidade.locate("CO_SEQ_CIDADE", cidade)) {
+            s.cidade = cidade;
+            s.nomeCidade = dm->TB_Cidade.fieldByName("NO_CIDADE")->asString();
+        }
+        s.mesInicio = inicio;
+        s.mesFim = fim;
+        s.nomeMesInicio = NomesDosMeses().at(inicio - 1);
+        s.nomeMesFim = NomesDosMeses().at(fim - 1);
+        return s;
+    }
+
     // The first column of a query's rows.
     QVariantList coluna(const QString &sql)
     {
@@ -150,28 +162,6 @@ public:
     TestDatabase tdb;
     std::unique_ptr<TDMPrincipal> dm;
 };
-
-// A selection of Sergipe with the state and municipality lists positioned as the selection
-// window leaves them.
-inline SelecaoRelatorio selecao(int cidade, int inicio = 1, int fim = 12)
-{
-    TDMPrincipal &dm = *DMPrincipal;
-    dm.TB_Unidade_Federacao.open();
-    dm.TB_Cidade.open();
-    dm.TB_Unidade_Federacao.locate("CO_UF", "SE");
-    SelecaoRelatorio s;
-    s.uf = "SE";
-    s.nomeUf = "Sergipe";
-    if (cidade && dm.TB_Cidade.locate("CO_SEQ_CIDADE", cidade)) {
-        s.cidade = cidade;
-        s.nomeCidade = dm.TB_Cidade.fieldByName("NO_CIDADE")->asString();
-    }
-    s.mesInicio = inicio;
-    s.mesFim = fim;
-    s.nomeMesInicio = NomesDosMeses().at(inicio - 1);
-    s.nomeMesFim = NomesDosMeses().at(fim - 1);
-    return s;
-}
 
 inline QString executa(const QString &program, const QStringList &arguments)
 {

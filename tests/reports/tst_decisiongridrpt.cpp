@@ -2,6 +2,7 @@
 
 #include "reportengine/DecisionCube.h"
 #include "reportengine/agDecisionGridRpt.h"
+#include "reports/ReportPreview.h"
 #include "reports/UImprimeGrid.h"
 
 #include <QPrintPreviewDialog>
@@ -191,7 +192,7 @@ private Q_SLOTS:
             visto = true;
             preview->reject();
         });
-        printer.Print();
+        printer.Print([](Report &report) { ReportPreview::preview(report); });
         QVERIFY(visto);
         QVERIFY(!host->QuickRep1.band(ReportBand::Kind::Detail));
     }

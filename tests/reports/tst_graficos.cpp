@@ -1,5 +1,5 @@
+#include "JanelaFixture.h"
 #include "MessageRecorder.h"
-#include "RelatorioFixture.h"
 
 #include "reportengine/DecisionGraph.h"
 #include "reportengine/DecisionGrid.h"
@@ -61,7 +61,7 @@ QStringList barras(TDecisionGraph &graph)
 class TestGraficos : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<fixture::BancoDoPrograma> banco;
     std::unique_ptr<MessageRecorder> mensagens;
     std::unique_ptr<TFormImprimeGrid> impressao;
     QTemporaryDir dir;
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
     void init()
     {
-        banco = std::make_unique<fixture::Banco>();
+        banco = std::make_unique<fixture::BancoDoPrograma>();
         banco->parametros("SE", 0);
         mensagens = std::make_unique<MessageRecorder>();
         impressao = std::make_unique<TFormImprimeGrid>();

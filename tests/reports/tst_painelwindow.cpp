@@ -29,7 +29,7 @@ using fixture::lagarto;
 class TestPainelJanela : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<fixture::BancoDoPrograma> banco;
     std::unique_ptr<MessageRecorder> mensagens;
 
     static QString municipioAtual(const TfrmPainelConsolidacao &janela)
@@ -70,7 +70,7 @@ private Q_SLOTS:
 
     void init()
     {
-        banco = std::make_unique<fixture::Banco>();
+        banco = std::make_unique<fixture::BancoDoPrograma>();
         mensagens = std::make_unique<MessageRecorder>();
         banco->parametros("SE", 0);
         painel::anoDeSergipe(banco->db());

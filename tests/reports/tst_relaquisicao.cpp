@@ -21,7 +21,7 @@ using fixture::lagarto;
 class TestRelAquisicao : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<fixture::BancoDoPrograma> banco;
     QTemporaryDir dir;
 
     static SelecaoRelatorio doTipo(SelecaoRelatorio s, const QString &tipo, const QString &nome)
@@ -33,7 +33,7 @@ class TestRelAquisicao : public QObject {
 
     template<class Rel> QStringList imprime(const SelecaoRelatorio &s)
     {
-        Rel rel(s);
+        Rel rel(*banco->dm, s);
         return fixture::imprime(rel, s, dir.filePath("aquisicao.pdf"));
     }
 
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void init()
     {
-        banco = std::make_unique<fixture::Banco>();
+        banco = std::make_unique<fixture::BancoDoPrograma>();
         banco->parametros("SE", aracaju);
         // A distributor: two invoices and a commitment note; a pharmacy: a deposit.
         banco->documento(aracaju, "3", "N", "1", "NF-20", QDate(2002, 3, 20), 1200.5);
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void byFavouredPartyGroupsByDocumentKind()
     {
         const QStringList paginas = imprime<TFormRelAquisicaoFavorecido>(
-            doTipo(fixture::selecao(aracaju), "1", "Distribuidora"));
+            doTipo(banco->selecao(aracaju), "1", "Distribuidora"));
         QCOMPARE(paginas.size(), 1);
         QCOMPARE(corpo(paginas[0]),
                  (QList<QStringList> {{"Empenho"},
@@ -100,8 +100,8 @@ private Q_SLOTS:
 
     void byDocumentKindHasOneTotal()
     {
-        const QStringList paginas = imprime<TFormRelAquisicaoDocumento>(
-            doTipo(fixture::selecao(aracaju), "D", "Depósito"));
+        const QStringList paginas
+            = imprime<TFormRelAquisicaoDocumento>(doTipo(banco->selecao(aracaju), "D", "Depósito"));
         QCOMPARE(corpo(paginas.value(0)),
                  (QList<QStringList> {{"13937032000160", "DEP-1", "15/01/2002", "60,00"},
                                       {"13937032000160", "DEP-2", "15/03/2002", "40,00"},
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QStringList, documentos);
         QStringList impressos;
         const QStringList paginas = imprime<TFormRelAquisicaoFavorecido>(
-            doTipo(fixture::selecao(aracaju, inicio, fim), "1", "Distribuidora"));
+            doTipo(banco->selecao(aracaju, inicio, fim), "1", "Distribuidora"));
         for (const QStringList &linha : corpo(paginas.value(0)))
             if (linha.size() == 4)
                 impressos << linha[1];

@@ -29,12 +29,12 @@ const QString nomeAlopurinol = "Alopurinol 100 mg comprimido";
 class TestRelCompraMedicamentos : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<fixture::BancoDoPrograma> banco;
     QTemporaryDir dir;
 
     template<class Rel> QStringList imprime(const SelecaoRelatorio &s)
     {
-        Rel rel(s);
+        Rel rel(*banco->dm, s);
         return fixture::imprime(rel, s, dir.filePath("compra.pdf"));
     }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
 
     void init()
     {
-        banco = std::make_unique<fixture::Banco>();
+        banco = std::make_unique<fixture::BancoDoPrograma>();
         banco->parametros("SE", aracaju);
         banco->compra(aracaju, "5", albendazol, 200, 1.25);
         banco->compra(aracaju, "3", albendazol, 100, 1.5);
@@ -92,7 +92,7 @@ private Q_SLOTS:
     // The name on the first line of each medicine only; prices with two to eight decimals.
     void descriptiveNamesEachMedicineOnce()
     {
-        const QStringList paginas = imprime<TFormRelCompraElenco>(fixture::selecao(aracaju));
+        const QStringList paginas = imprime<TFormRelCompraElenco>(banco->selecao(aracaju));
         QCOMPARE(paginas.size(), 1);
         QCOMPARE(detalhes(paginas[0]),
                  (QList<QStringList> {{"3", nomeAlbendazol, "1,50", "100", "150,00"},
@@ -109,10 +109,10 @@ private Q_SLOTS:
     {
         for (int i = 0; i < 70; ++i)
             banco->compra(aracaju, QString::number(1 + i % 12), albendazol, 1, 10);
-        TFormRelCompraElenco rel(fixture::selecao(aracaju));
+        TFormRelCompraElenco rel(*banco->dm, banco->selecao(aracaju));
         for (int vez = 0; vez < 2; ++vez) {
             const QStringList paginas
-                = fixture::imprime(rel, fixture::selecao(aracaju), dir.filePath("paginas.pdf"));
+                = fixture::imprime(rel, banco->selecao(aracaju), dir.filePath("paginas.pdf"));
             QCOMPARE(paginas.size(), 2);
             QCOMPARE(paginas.join("").count(nomeAlbendazol), 1);
             QCOMPARE(paginas.join("").count(nomeAlopurinol), 1);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QFETCH(int, medicamento);
         QFETCH(QStringList, meses);
         const QStringList paginas = imprime<TFormRelCompraElenco>(
-            comMedicamento(fixture::selecao(cidade, inicio, fim), medicamento, QString()));
+            comMedicamento(banco->selecao(cidade, inicio, fim), medicamento, QString()));
         QStringList impressos;
         for (const QStringList &linha : detalhes(paginas.value(0)))
             impressos << linha.first();
@@ -160,7 +160,7 @@ private Q_SLOTS:
         banco->compra(aracaju, "6", albendazol, 1, 1.123456789);
         const QString pagina
             = imprime<TFormRelComparativo>(
-                  comMedicamento(fixture::selecao(aracaju), albendazol, nomeAlbendazol))
+                  comMedicamento(banco->selecao(aracaju), albendazol, nomeAlbendazol))
                   .value(0);
         QCOMPARE(precos(pagina),
                  (QList<QStringList> {{"SE", "Aracaju", "6", "1,123457"},
@@ -177,14 +177,14 @@ private Q_SLOTS:
         banco->db().execute("update TB_PARAMETRO_MEDRA set CO_CIDADE = 0");
         QStringList municipios;
         const QString pagina = imprime<TFormRelComparativo>(
-                                   comMedicamento(fixture::selecao(0), albendazol, nomeAlbendazol))
+                                   comMedicamento(banco->selecao(0), albendazol, nomeAlbendazol))
                                    .value(0);
         for (const QStringList &linha : precos(pagina))
             municipios << linha.value(1);
         municipios.sort();
         QCOMPARE(municipios, (QStringList {"Aracaju", "Aracaju", "Lagarto"}));
         QCOMPARE(imprime<TFormRelComparativo>(
-                     comMedicamento(fixture::selecao(0, 12, 1), albendazol, nomeAlbendazol)),
+                     comMedicamento(banco->selecao(0, 12, 1), albendazol, nomeAlbendazol)),
                  QStringList());
     }
 
@@ -217,7 +217,7 @@ private Q_SLOTS:
         banco->compra(aracaju, "3", alendronato, 4, 20);
         banco->outrosPactuados(aracaju, "3", 80);
         banco->outrosPactuados(aracaju, "4", 1000);
-        const QStringList paginas = imprime<TFormRelCompraMedTotal>(fixture::selecao(aracaju));
+        const QStringList paginas = imprime<TFormRelCompraMedTotal>(banco->selecao(aracaju));
         QCOMPARE(paginas.size(), 1);
         QCOMPARE(detalhes(paginas[0]),
                  (QList<QStringList> {{"3", "150,00", "80,00", "230,00"},
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(totalDoRodape(paginas[0]), QString("401,23"));
         QCOMPARE(fixture::linhasCom(paginas[0], "Total -->").value(0),
                  (QStringList {"Total -->", "401,23", "1.080,00", "1.481,23"}));
-        QCOMPARE(imprime<TFormRelCompraMedTotal>(fixture::selecao(aracaju, 6, 12)), QStringList());
+        QCOMPARE(imprime<TFormRelCompraMedTotal>(banco->selecao(aracaju, 6, 12)), QStringList());
     }
 };
 

@@ -23,7 +23,7 @@ using fixture::lagarto;
 class TestRelConsultas : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<fixture::BancoDoPrograma> banco;
     QTemporaryDir dir;
 
     template<class Janela> void abre(Janela &janela)
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void init()
     {
-        banco = std::make_unique<fixture::Banco>();
+        banco = std::make_unique<fixture::BancoDoPrograma>();
         banco->parametros("SE", 0);
     }
 

@@ -17,7 +17,7 @@ class TestRelInadimplentes : public QObject {
 
     QStringList imprime(const SelecaoRelatorio &s)
     {
-        TFormRelInadimplentes rel(s);
+        TFormRelInadimplentes rel(*banco->dm, s);
         return fixture::imprime(rel, s, dir.filePath("inadimplentes.pdf"));
     }
 
@@ -59,7 +59,7 @@ private Q_SLOTS:
         banco->documento(aracaju, "3", "N", "1", "NF-7", QDate(2002, 3, 9), 70);
         banco->documento(aracaju, "4", "N", "1", "NF-8", QDate(2002, 4, 2), 900);
         banco->documento(lagarto, "3", "E", "1", "E-9", QDate(2002, 3, 2), 999);
-        const QStringList paginas = imprime(fixture::selecao(aracaju));
+        const QStringList paginas = imprime(banco->selecao(aracaju));
         QCOMPARE(paginas.size(), 1);
         QCOMPARE(detalhes(paginas[0]),
                  (QList<QStringList> {{"3", "1.000,00", "600,00", "400,00", "150,00"},
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void headerAndColumns()
     {
         movimento(aracaju, "3", 600);
-        const QString pagina = imprime(fixture::selecao(aracaju, 3, 5)).value(0);
+        const QString pagina = imprime(banco->selecao(aracaju, 3, 5)).value(0);
         for (const QString esperado :
              {"Estados / Municípios Inadimplentes", "Pagina 1", "Período : Março à Maio de 2002",
               "Mes", "Recursos Pactuados", "Recursos Alocados", "Inadimplência",
@@ -111,7 +111,7 @@ private Q_SLOTS:
             movimento(aracaju, mes, 1000);
             movimento(lagarto, mes, 1000);
         }
-        const QStringList paginas = imprime(fixture::selecao(cidade, inicio, fim));
+        const QStringList paginas = imprime(banco->selecao(cidade, inicio, fim));
         if (meses.isEmpty()) {
             QCOMPARE(paginas, QStringList());
             QVERIFY(!QFile::exists(dir.filePath("inadimplentes.pdf")));

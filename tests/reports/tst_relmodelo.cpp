@@ -57,7 +57,7 @@ private Q_SLOTS:
 
     void commonHeader()
     {
-        TFormRelModelo rel;
+        TFormRelModelo rel(*banco->dm);
         rel.RelModelo.setTitle("Relatório de Teste");
         const QString pdf = imprime(rel.RelModelo);
         QCOMPARE(fixture::tamanhoDaPagina(pdf), QString("595 x 842 pts (A4)"));
@@ -93,7 +93,7 @@ private Q_SLOTS:
         ReportMemoryDataSource linhas({"NOME"});
         for (int i = 1; i <= 90; ++i)
             linhas.addRow({QString("Linha %1").arg(i)});
-        TFormRelModelo2 rel(orientacao);
+        TFormRelModelo2 rel(dm, orientacao);
         rel.RelModelo.setDataSource(&linhas);
         rel.DetailBand1->setHeight(5).addDataText("NOME", {0, 0, 60, 5});
         rel.mostraSelecao(selecao(fixture::lagarto, "Lagarto"));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         dm.TB_Cidade.open();
         QVERIFY(dm.TB_Unidade_Federacao.locate("CO_UF", "SE"));
         QVERIFY(!dm.TB_Cidade.isEmpty());
-        TFormRelModelo2 rel;
+        TFormRelModelo2 rel(dm);
         rel.mostraSelecao(selecao(0, QString()));
         const QString pagina = fixture::paginas(imprime(rel.RelModelo)).value(0);
         QVERIFY(temLinha(pagina, "^Estado :\\s+Sergipe\\s+Municipio :$"));

@@ -18,13 +18,13 @@ class TestRelRecAlocGastos : public QObject {
 
     SelecaoRelatorio seleciona(int cidade, int inicio, int fim)
     {
-        return fixture::selecao(cidade, inicio, fim);
+        return banco->selecao(cidade, inicio, fim);
     }
 
     // The report's pages as text; none when it printed nothing.
     QStringList imprime(const SelecaoRelatorio &s, QString *pdf = nullptr)
     {
-        TFormRelRecAlocGastos rel(s);
+        TFormRelRecAlocGastos rel(*banco->dm, s);
         const QString path = dir.filePath(QString("%1.pdf").arg(QTest::currentDataTag()));
         if (pdf)
             *pdf = path;

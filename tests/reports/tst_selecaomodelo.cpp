@@ -16,7 +16,7 @@ using fixture::aracaju;
 class TestSelecaoModelo : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<fixture::Banco> banco;
+    std::unique_ptr<fixture::BancoDoPrograma> banco;
     std::unique_ptr<TFormSelRecAlocGastos> janela;
     QTemporaryDir dir;
 
@@ -50,7 +50,7 @@ class TestSelecaoModelo : public QObject {
 
 private Q_SLOTS:
 
-    void init() { banco = std::make_unique<fixture::Banco>(); }
+    void init() { banco = std::make_unique<fixture::BancoDoPrograma>(); }
 
     void cleanup()
     {
@@ -160,6 +160,30 @@ private Q_SLOTS:
         QCOMPARE(w.MesInicio, QString("12"));
         QCOMPARE(w.MesFim, QString("1"));
         QCOMPARE(mensagens.texts(), QStringList {"Nada a imprimir na seleção"});
+    }
+
+    // A month that is no number, left by a tool outside the program, makes the report's query
+    // fail in the engine: the window tells it in the program's words, with the engine's text
+    // only as the detail, and goes on.
+    void anEngineErrorIsToldAsEveryWindowTellsIt()
+    {
+        mesesDeAracaju();
+        banco->db().execute("update TB_MOVIMENTO_MUNICIPIO set NU_MES_COMPET = 'X' where "
+                            "NU_MES_COMPET = '4'");
+        TFormSelRecAlocGastos &w = abre("SE", aracaju);
+        MessageRecorder mensagens;
+        QCOMPARE(visualiza(Qt::Key_F7), QStringList());
+        QCOMPARE(mensagens.messages().size(), 1);
+        QCOMPARE(mensagens.messages().first().kind, Mensagem::Falha);
+        const QString texto = mensagens.texts().first();
+        QVERIFY2(texto.startsWith("Erro no banco de dados.\n\nDetalhe: ")
+                     && texto.contains("conversion error"),
+                 qPrintable(texto));
+        QVERIFY(w.isVisible());
+        banco->db().execute("update TB_MOVIMENTO_MUNICIPIO set NU_MES_COMPET = '4' where "
+                            "NU_MES_COMPET = 'X'");
+        QCOMPARE(visualiza(Qt::Key_F7).size(), 1);
+        QCOMPARE(mensagens.messages().size(), 1);
     }
 };
 

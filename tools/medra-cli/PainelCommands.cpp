@@ -8,7 +8,6 @@
 #include "reports/URelPainel.h"
 
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 namespace {
 
@@ -65,8 +64,6 @@ int executa(const QStringList &args, QTextStream &out, QTextStream &err, const Q
         return 2;
     }
     TDMPrincipal dm;
-    DMPrincipal = &dm;
-    const auto semModulo = qScopeGuard([] { DMPrincipal = nullptr; });
     try {
         dm.DataModuleCreate(databaseOption(args));
         QString ano;
@@ -106,7 +103,7 @@ int critica(const QStringList &args, QTextStream &out, QTextStream &err)
                     << (f.esperado ? "; esperado " + valor(f.esperado) : QString()) << "\n";
             out << "Crítica de " << uf << " " << ano << ": " << falhas.size() << " falhas.\n";
             if (!arquivo.isEmpty()) {
-                TFormRelCritica relatorio(ano, uf, falhas);
+                TFormRelCritica relatorio(dm, ano, uf, falhas);
                 const QString erro = grava(arquivo, Critica::cabecalhoPlanilha(),
                                            Critica::planilha(falhas), relatorio);
                 if (!erro.isEmpty()) {
@@ -149,7 +146,7 @@ int painel(const QStringList &args, QTextStream &out, QTextStream &err)
                            imprimeMatriz(dados, out);
                            return 0;
                        }
-                       TFormRelPainel relatorio(dados);
+                       TFormRelPainel relatorio(dm, dados);
                        const QString erro = grava(arquivo, Painel::cabecalhoPlanilha(),
                                                   Painel::planilha(dados), relatorio);
                        if (!erro.isEmpty()) {

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -38,37 +37,39 @@ struct Relatorio {
     QString nome;
     QString opcoes;
     QString exige; // the option it cannot go without
-    std::function<std::unique_ptr<TFormRelModelo>(const SelecaoRelatorio &)> cria;
+    std::function<std::unique_ptr<TFormRelModelo>(TDMPrincipal &, const SelecaoRelatorio &)> cria;
     // A report with a command line of its own prints itself.
     std::function<int(const QStringList &, QTextStream &, QTextStream &)> executa = {};
 };
 
-template<class Rel> std::unique_ptr<TFormRelModelo> relatorioDe(const SelecaoRelatorio &s)
+template<class Rel>
+std::unique_ptr<TFormRelModelo> relatorioDe(TDMPrincipal &dm, const SelecaoRelatorio &s)
 {
-    return std::make_unique<Rel>(s);
+    return std::make_unique<Rel>(dm, s);
 }
 
 // As its window, which a municipal installation keeps on its own municipality.
 template<class Rel>
-std::unique_ptr<TFormRelModelo> doMunicipioInstalado(const SelecaoRelatorio &selecao)
+std::unique_ptr<TFormRelModelo> doMunicipioInstalado(TDMPrincipal &dm,
+                                                     const SelecaoRelatorio &selecao)
 {
     SelecaoRelatorio s = selecao;
-    Dataset &cidades = DMPrincipal->TB_Cidade;
-    if (DMPrincipal->cidade() != 0
-        && cidades.locate(QStringLiteral("CO_SEQ_CIDADE"), DMPrincipal->cidade())) {
-        s.cidade = DMPrincipal->cidade();
+    Dataset &cidades = dm.TB_Cidade;
+    if (dm.cidade() != 0 && cidades.locate(QStringLiteral("CO_SEQ_CIDADE"), dm.cidade())) {
+        s.cidade = dm.cidade();
         s.nomeCidade = cidades.fieldByName(QStringLiteral("NO_CIDADE"))->asString();
     }
-    return std::make_unique<Rel>(s);
+    return std::make_unique<Rel>(dm, s);
 }
 
 // A report of a query window's rows: the query lives as long as its report.
 template<class Rel, class Qry>
-std::unique_ptr<TFormRelModelo> relatorioDaConsulta(const std::function<void(Qry &)> &abre)
+std::unique_ptr<TFormRelModelo> relatorioDaConsulta(TDMPrincipal &dm,
+                                                    const std::function<void(Qry &)> &abre)
 {
-    auto *consulta = new Qry(DMPrincipal->IBDatabaseGeral);
+    auto *consulta = new Qry(dm.IBDatabaseGeral);
     abre(*consulta);
-    auto rel = std::make_unique<Rel>(*consulta);
+    auto rel = std::make_unique<Rel>(dm, *consulta);
     consulta->setParent(rel.get());
     return rel;
 }
@@ -92,9 +93,9 @@ const QList<Relatorio> &relatorios()
         {QStringLiteral("recursos-anuais"),
          QStringLiteral("[--ano AAAA] (sem meses)"),
          {},
-         [](const SelecaoRelatorio &s) {
+         [](TDMPrincipal &dm, const SelecaoRelatorio &s) {
              auto rel = relatorioDaConsulta<TfrmRelRecAnuaisPactuados, QryRecAnuaisPactuados>(
-                 [&s](QryRecAnuaisPactuados &q) { q.abre(s.ano, s.uf); });
+                 dm, [&s](QryRecAnuaisPactuados &q) { q.abre(s.ano, s.uf); });
              // As in its window, printed only when it has rows.
              rel->RelModelo.setPrintIfEmpty(false);
              return rel;
@@ -102,9 +103,9 @@ const QList<Relatorio> &relatorios()
         {QStringLiteral("elencos-pactuados"),
          QStringLiteral("(sem município nem meses)"),
          {},
-         [](const SelecaoRelatorio &s) {
+         [](TDMPrincipal &dm, const SelecaoRelatorio &s) {
              return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
-                 [&s](QryElencoPactuado &q) { q.abre(s.uf); });
+                 dm, [&s](QryElencoPactuado &q) { q.abre(s.uf); });
          }},
         {QStringLiteral("grafico-fonte"), usoGraficos(), {}, {}, graficoFonte},
         {QStringLiteral("grafico-aplicacao"), usoGraficos(), {}, {}, graficoAplicacao},
@@ -214,7 +215,7 @@ std::unique_ptr<TFormRelModelo> relatorioDoMunicipio(TDMPrincipal &dm, const Rel
     selecao.cidade = cidade;
     if (cidade)
         selecao.nomeCidade = nomeDoMunicipio(dm, cidade);
-    std::unique_ptr<TFormRelModelo> rel = r.cria(selecao);
+    std::unique_ptr<TFormRelModelo> rel = r.cria(dm, selecao);
     rel->mostraSelecao(selecao);
     return rel;
 }
@@ -377,8 +378,6 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     }
 
     TDMPrincipal dm;
-    DMPrincipal = &dm;
-    const auto semModulo = qScopeGuard([] { DMPrincipal = nullptr; });
     dm.DataModuleCreate(databaseOption(args));
     QList<int> cidades;
     QString erro = seleciona(dm, args, selecao, cidades);
