@@ -11,6 +11,7 @@
 //                  [--guarda BANCO]
 #include "Recursos.h"
 
+#include "data/Codigos.h"
 #include "data/Database.h"
 #include "data/FirebirdApi.h"
 #include "data/Schema.h"
@@ -76,7 +77,7 @@ QList<Tabela> ano(const QString &uf, int cidade, int itens)
                                    "500",
                                    "500",
                                    QString::number(itens * 15) + ",75",
-                                   m == 1 ? "3" : "2",
+                                   comoTexto(m == 1 ? SituacaoMes::Enviado : SituacaoMes::Fechado),
                                    "0",
                                    "0",
                                    dia,
@@ -92,16 +93,16 @@ QList<Tabela> ano(const QString &uf, int cidade, int itens)
                                        QString::number(10 + i),
                                        "1,5",
                                        QString::number(15 + i) + ",25",
-                                       "M"};
+                                       comoTexto(OrigemCompra::Municipio)};
             fon.linhas << QStringList {"2001",
                                        uf,
                                        c,
                                        mes,
                                        QString::number(i + 1),
-                                       "N",
+                                       comoTexto(TipoDocumento::NotaFiscal),
                                        "11222333000181",
                                        QStringLiteral("NF %1/%2").arg(i).arg(m),
-                                       "1",
+                                       comoTexto(TipoFavorecido::Distribuidora),
                                        dia,
                                        QString::number(15 + i) + ",25"};
         }

@@ -14,6 +14,7 @@
 #include "PainelFixture.h"
 #include "Recursos.h"
 
+#include "data/Codigos.h"
 #include "data/Schema.h"
 #include "data/UDMPrincipal.h"
 #include "reports/CriticaDados.h"
@@ -97,8 +98,10 @@ qint64 geraAno(Database &db, const QList<int> &cidades, int itens)
         for (int mes = 1; mes <= (i % 50 == 7 ? 11 : 12); ++mes) {
             if (i % 97 == 3 && mes == 6)
                 continue;
-            const char *situacao = mes <= 10 ? "3" : mes == 11 ? "2" : "1";
-            saldo = gerador.mes(tx, cidades[i], mes, situacao, saldo);
+            const char situacao = mes <= 10 ? SituacaoMes::Enviado
+                : mes == 11                 ? SituacaoMes::Fechado
+                                            : SituacaoMes::Aberto;
+            saldo = gerador.mes(tx, cidades[i], mes, comoTexto(situacao), saldo);
             ++meses;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -47,4 +48,16 @@ inline constexpr std::array todos = {Estado, Municipio};
 template<std::size_t N> bool ehCodigo(const std::array<char, N> &tabela, QByteArrayView value)
 {
     return value.size() == 1 && std::find(tabela.begin(), tabela.end(), value[0]) != tabela.end();
+}
+
+// The code as its column's text: a bound parameter's or a field's value.
+inline QString comoTexto(char codigo)
+{
+    return QString(QLatin1Char(codigo));
+}
+
+// The code quoted for a statement's text, where a parameter cannot stand.
+inline QString emSql(char codigo)
+{
+    return QStringLiteral("'%1'").arg(QLatin1Char(codigo));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "Statement.h"
 
 #include <QString>
 #include <QVariant>
@@ -11,8 +12,6 @@
 namespace Firebird {
 class IAttachment;
 class ITransaction;
-class IStatement;
-class IMessageMetadata;
 } // namespace Firebird
 
 class Transaction;
@@ -87,67 +86,4 @@ private:
     Database &m_db;
     Transaction *m_outer = nullptr;
     Firebird::ITransaction *m_handle = nullptr;
-};
-
-struct ColumnInfo {
-    enum Kind { Text, SmallInt, Integer, BigInt, Float, DateTime, Date, Time, Boolean, Other };
-    QString name;
-    Kind kind = Other;
-    int length = 0; // characters, for text
-    bool nullable = true;
-};
-
-// A statement prepared in dialect 1 with named parameters (":NAME", the same name may
-// appear more than once). Values are bound by name; an empty text bound to a parameter that
-// is not text is null, a text longer than its column is refused, at any length.
-class Statement {
-public:
-    Statement(Database &db, const QString &sql);
-    ~Statement();
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    const QStringList &paramNames() const { return m_paramNames; } // by position
-    bool hasParam(const QString &name) const;
-    void bind(const QString &name, const QVariant &value);
-    // By position in paramNames(), for a statement run row after row.
-    void bindAt(int position, const QVariant &value) { m_values[position] = value; }
-    void bindAll(const QVariantMap &values);
-    void clearBindings();
-
-    // Runs in the given transaction; a select then yields its rows through next().
-    void execute(Transaction &tx);
-    bool next();
-    void close();
-
-    int columnCount() const { return int(m_columns.size()); }
-    const QVector<ColumnInfo> &columns() const { return m_columns; }
-    QVariant value(int column) const;
-    QVariant value(const QString &column) const;
-    bool isSelect() const;
-
-    // The current row's values read in place, for reading many rows without a QVariant each.
-    bool isNull(int column) const;
-    qint64 integer(int column) const; // an exact number without decimals
-    double number(int column) const; // any number, its decimals applied
-    // UTF-8, valid until the next row; a fixed-length text without its trailing blanks.
-    QByteArrayView text(int column) const;
-    QDate date(int column) const; // of a date or a moment
-    QTime time(int column) const; // of a time or a moment; midnight for a date
-
-private:
-    void prepare(Transaction &tx);
-    void buildInputMessage();
-    void fillInputMessage();
-    void describeOutput();
-
-    Database &m_db;
-    QString m_sql;
-    QString m_positionalSql;
-    QStringList m_paramNames;
-    QVector<QVariant> m_values;
-    QVector<ColumnInfo> m_columns;
-
-    struct Impl;
-    std::unique_ptr<Impl> d;
 };

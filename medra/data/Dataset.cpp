@@ -619,9 +619,8 @@ void Dataset::post()
         try {
             runWrite(m_update.insertSql, row);
         } catch (const DbError &e) {
-            // A number the database gives from the month's highest may meet one given to
-            // another workstation at the same moment; the second try takes the next.
-            if (!e.isUniqueViolation() || m_db.activeTransaction())
+            // The second try takes the number after the one the other workstation got.
+            if (!m_tableNumbersRows || !e.isUniqueViolation() || m_db.activeTransaction())
                 throw;
             runWrite(m_update.insertSql, row);
         }

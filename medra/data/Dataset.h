@@ -58,6 +58,9 @@ public:
     // transaction. Read only, without lookup or calculated values; first() only before the
     // first next(); recordCount() is the rows read so far.
     void setForwardOnly(bool on);
+    // The table numbers a new row itself, from the month's highest number: an insert that
+    // meets the number given to another workstation at the same moment is tried once more.
+    void setTableNumbersRows(bool on) { m_tableNumbersRows = on; }
 
     Field &addField(const QString &name, FieldType type, int size = 0);
     Field *findField(const QString &name) const;
@@ -152,6 +155,7 @@ private:
     bool m_defaultFields = false;
     std::vector<Row> m_rows;
     bool m_forwardOnly = false;
+    bool m_tableNumbersRows = false;
     std::unique_ptr<Cursor> m_cursor; // forward-only, while a row is current
     int m_read = 0; // forward-only: rows read so far
     Row m_backup;

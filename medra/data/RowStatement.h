@@ -8,6 +8,11 @@
 #include <QStringList>
 #include <QTime>
 
+namespace Firebird {
+class IStatement;
+class IMessageMetadata;
+} // namespace Firebird
+
 // A statement run row after row at bulk speed, for what loads many rows: each value goes
 // straight into the message, in the type its parameter was declared with, by position in
 // paramNames(). Text is UTF-8 bytes. A text longer than its column or a number its column

@@ -1,5 +1,7 @@
 #include "SampleData.h"
 
+#include "Codigos.h"
+
 #include <QDate>
 #include <QList>
 
@@ -80,7 +82,9 @@ Month month(int city, int m)
 // Month 1 sent, 12 still open, the others closed.
 QString situation(int m)
 {
-    return m == 1 ? QStringLiteral("3") : m == 12 ? QStringLiteral("1") : QStringLiteral("2");
+    return comoTexto(m == 1        ? SituacaoMes::Enviado
+                         : m == 12 ? SituacaoMes::Aberto
+                                   : SituacaoMes::Fechado);
 }
 
 } // namespace
@@ -185,13 +189,16 @@ QString carregaAcompanhamento(Database &db, Transaction &tx, Instalacao instalac
                    QStringLiteral("insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, "
                                   "CO_UF, CO_CIDADE, NU_MES_COMPET, CO_SEQ_MEDICAMENTO, "
                                   "QT_MEDICAMENTO, VL_UNITARIO, VL_TOTAL, ST_ORIGEM) values (:A, "
-                                  ":U, :C, :M, :MED, :Q, :P, :T, 'M')"));
+                                  ":U, :C, :M, :MED, :Q, :P, :T, :ORIGEM)"));
     Statement documento(
         db,
         QStringLiteral("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, "
                        "CO_CIDADE, NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, "
-                       "ST_TIPO_FAVORECIDO, DT_DOC, VL_DOC) values (:A, :U, :C, :M, 'N', :F, "
-                       ":NR, '1', :D, :V)"));
+                       "ST_TIPO_FAVORECIDO, DT_DOC, VL_DOC) values (:A, :U, :C, :M, :TIPO, :F, "
+                       ":NR, :TIPO_FAVORECIDO, :D, :V)"));
+    item.bind(QStringLiteral("ORIGEM"), comoTexto(OrigemCompra::Municipio));
+    documento.bind(QStringLiteral("TIPO"), comoTexto(TipoDocumento::NotaFiscal));
+    documento.bind(QStringLiteral("TIPO_FAVORECIDO"), comoTexto(TipoFavorecido::Distribuidora));
     const int year = followUpYear.toInt();
     int rows = 0;
     for (int city : cities) {

@@ -1,6 +1,7 @@
 #include "Exportacao.h"
 
 #include "ExchangeError.h"
+#include "data/Codigos.h"
 #include "txtdbunit.h"
 
 #include <QDate>
@@ -149,10 +150,11 @@ QList<int> Exportacao::mesesDisponiveis() const
     meses.setSql({QStringLiteral("select cast(nu_mes_compet as float) nu_mes_compet from "
                                  "TB_MOVIMENTO_MUNICIPIO"),
                   QStringLiteral("where NU_ANO_COMPET = :NU_ANO_COMPET and"),
-                  QStringLiteral("CO_UF = :CO_UF and SITUACAO <> '1' and"),
+                  QStringLiteral("CO_UF = :CO_UF and SITUACAO <> :ABERTO and"),
                   QStringLiteral("co_cidade = :co_cidade order by 1")});
     for (auto [name, value] : chave().asKeyValueRange())
         meses.setParam(name, value);
+    meses.setParam(QStringLiteral("ABERTO"), comoTexto(SituacaoMes::Aberto));
     meses.open();
     QList<int> result;
     for (int row = 0; row < meses.recordCount(); ++row)
@@ -253,7 +255,7 @@ QStringList Exportacao::mesesFechados(const Dataset &movimento)
     const Field *mes = movimento.fieldByName(QStringLiteral("NU_MES_COMPET"));
     QStringList result;
     for (int row = 0; row < movimento.recordCount(); ++row)
-        if (movimento.value(row, situacao->index()).toString() == QLatin1String("2"))
+        if (movimento.value(row, situacao->index()).toString() == QChar(SituacaoMes::Fechado))
             result << movimento.value(row, mes->index()).toString();
     return result;
 }
@@ -264,17 +266,19 @@ QList<int> Exportacao::marca(const QStringList &meses)
     Statement update(m_db,
                      QStringLiteral("update TB_MOVIMENTO_MUNICIPIO\n"
                                     "set\n"
-                                    "  SITUACAO = '3',\n"
+                                    "  SITUACAO = :ENVIADO,\n"
                                     "  DT_ENVIO = :DT_ENVIO\n"
                                     "where\n"
                                     "  NU_ANO_COMPET = :NU_ANO_COMPET and\n"
                                     "  CO_UF = :CO_UF and\n"
                                     "  CO_CIDADE = :CO_CIDADE and\n"
                                     "  NU_MES_COMPET = :NU_MES_COMPET and\n"
-                                    "  SITUACAO = '2'\n"
+                                    "  SITUACAO = :FECHADO\n"
                                     "returning NU_MES_COMPET"));
     update.bindAll(chave());
     update.bind(QStringLiteral("DT_ENVIO"), QDate::currentDate());
+    update.bind(QStringLiteral("ENVIADO"), comoTexto(SituacaoMes::Enviado));
+    update.bind(QStringLiteral("FECHADO"), comoTexto(SituacaoMes::Fechado));
     QList<int> marcados;
     for (const QString &mes : meses) {
         update.bind(QStringLiteral("NU_MES_COMPET"), mes);

@@ -23,14 +23,14 @@ public:
 
     const Instalacao &instalacao() const { return m_instalacao; }
     QString nomeMunicipio() const;
-    // Months of the installation's year that are closed ("2") or sent ("3"), ascending.
+    // Months of the installation's year that are closed or sent, ascending.
     QList<int> mesesDisponiveis() const;
     // State, year and the 6-character municipality code that begin every file name.
     QString prefixo() const;
 
     struct Resultado {
         QStringList arquivos; // the files written, with their directory
-        QList<int> mesesMarcados; // the months that went from "2" to "3"
+        QList<int> mesesMarcados; // the months that went from closed to sent
     };
 
     // Writes the files of the given months into the directory (created when missing) and

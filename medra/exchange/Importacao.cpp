@@ -307,9 +307,10 @@ private:
         if (m_tabela.situacao >= 0) {
             const QByteArray &situacao = m_valores[m_tabela.situacao];
             if (!ehCodigo(std::array {SituacaoMes::Fechado, SituacaoMes::Enviado}, situacao))
-                throw Invalido {QStringLiteral("SITUACAO \"%1\" não é de um mês fechado (2) "
-                                               "ou enviado (3)")
-                                    .arg(trecho(situacao))};
+                throw Invalido {QStringLiteral("SITUACAO \"%1\" não é de um mês fechado (%2) "
+                                               "ou enviado (%3)")
+                                    .arg(trecho(situacao), comoTexto(SituacaoMes::Fechado),
+                                         comoTexto(SituacaoMes::Enviado))};
             if (m_mesesVistos.contains(mes))
                 throw Invalido {QStringLiteral("o mês %1 aparece duas vezes no arquivo")
                                     .arg(QLatin1String(mes))};

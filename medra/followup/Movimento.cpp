@@ -1,5 +1,6 @@
 #include "Movimento.h"
 
+#include "data/Codigos.h"
 #include "data/Valores.h"
 
 #include <functional>
@@ -50,12 +51,11 @@ struct LinhaMes {
 
 // The installation's month rows in the given states, in month order (the month text does
 // not sort in month order).
-QList<LinhaMes> leMeses(Database &db, const ChaveMes &instalacao, const QString &situacaoA,
-                        const QString &situacaoB)
+QList<LinhaMes> leMeses(Database &db, const ChaveMes &instalacao, char situacaoA, char situacaoB)
 {
     QVariantMap p = instalacao.params();
-    p[QStringLiteral("situacao_a")] = situacaoA;
-    p[QStringLiteral("situacao_b")] = situacaoB;
+    p[QStringLiteral("situacao_a")] = comoTexto(situacaoA);
+    p[QStringLiteral("situacao_b")] = comoTexto(situacaoB);
     QList<LinhaMes> linhas;
     consulta(db,
              QStringLiteral("select cast(nu_mes_compet as float) MES, m.* "
@@ -91,7 +91,7 @@ QVariantMap paramsGravacao(const ChaveMes &chave, const ValoresMovimento &v)
     p[QStringLiteral("vl_rec_gastos")] = v.gastos;
     p[QStringLiteral("vl_aloc_med")] = v.medicamentos;
     p[QStringLiteral("vl_Rendimentos_Aplicados")] = v.rendimentos;
-    p[QStringLiteral("situacao")] = QStringLiteral("1");
+    p[QStringLiteral("situacao")] = comoTexto(SituacaoMes::Aberto);
     return p;
 }
 
@@ -176,10 +176,10 @@ Identificacao NovaIdentificacao(Database &db, const ChaveMes &instalacao)
     Identificacao id;
     id.saldoInicialPendente = !saldoInicialExiste(db, instalacao);
     const QList<LinhaMes> finalizados
-        = leMeses(db, instalacao, QStringLiteral("2"), QStringLiteral("3"));
+        = leMeses(db, instalacao, SituacaoMes::Fechado, SituacaoMes::Enviado);
     if (id.saldoInicialPendente || finalizados.isEmpty()) {
         const QList<LinhaMes> abertos
-            = leMeses(db, instalacao, QStringLiteral("1"), QStringLiteral("1"));
+            = leMeses(db, instalacao, SituacaoMes::Aberto, SituacaoMes::Aberto);
         if (abertos.isEmpty()) {
             for (int mes = 1; mes <= 12; ++mes)
                 id.meses << mes;
@@ -212,7 +212,7 @@ bool primeiroMesEmAberto(Database &db, const ChaveMes &instalacao)
                             "and co_cidade = :co_cidade"),
              instalacao.params(),
              [&](const Statement &row) { situacoes << row.value(0).toString(); });
-    return situacoes == QStringList {QStringLiteral("1")};
+    return situacoes == QStringList {comoTexto(SituacaoMes::Aberto)};
 }
 
 QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovimento &valores,
@@ -252,7 +252,7 @@ QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovi
         if (!e.isUniqueViolation())
             return msgGravacaoMovimentacao;
         // A closed or exported month is never reopened by a save.
-        if (situacao(db, chave) != QStringLiteral("1"))
+        if (situacao(db, chave) != comoTexto(SituacaoMes::Aberto))
             return msgMesFechado;
         try {
             db.execute(
@@ -305,13 +305,13 @@ TotaisComprovacao totaisComprovacao(Database &db, const ChaveMes &chave)
              chave.params(), [&](const Statement &row) {
                  const QString tipo = row.value(0).toString();
                  const double valor = row.value(1).toDouble();
-                 if (tipo == QLatin1String("N"))
+                 if (tipo == QChar(TipoDocumento::NotaFiscal))
                      t.notaFiscal += valor;
-                 else if (tipo == QLatin1String("E"))
+                 else if (tipo == QChar(TipoDocumento::Empenho))
                      t.empenho += valor;
-                 else if (tipo == QLatin1String("D"))
+                 else if (tipo == QChar(TipoDocumento::Deposito))
                      t.deposito += valor;
-                 else if (tipo == QLatin1String("G"))
+                 else if (tipo == QChar(TipoDocumento::GuiaRemessa))
                      t.guiaRemessa += valor;
              });
     return t;
@@ -361,8 +361,8 @@ std::optional<QString> situacao(Database &db, const ChaveMes &chave)
 void fechaMes(Database &db, const ChaveMes &chave, const QDate &data)
 {
     QVariantMap p = chave.params();
-    p[QStringLiteral("situacao")] = QStringLiteral("2");
-    p[QStringLiteral("situacao1")] = QStringLiteral("1");
+    p[QStringLiteral("situacao")] = comoTexto(SituacaoMes::Fechado);
+    p[QStringLiteral("situacao1")] = comoTexto(SituacaoMes::Aberto);
     p[QStringLiteral("data")] = data.startOfDay();
     db.execute(QStringLiteral("update tb_movimento_municipio set \n"
                               "situacao = :situacao, dt_fechamento = :data\n"

@@ -1,6 +1,7 @@
 #include "RegrasItens.h"
 
 #include "CheckDoc.h"
+#include "data/Codigos.h"
 #include "data/Valores.h"
 
 namespace Movimento {
@@ -60,9 +61,10 @@ Recusa verificaDocumento(const Documento &documento)
     const QString &tipo = documento.tipoDoc;
     if (tipo.isEmpty())
         return {QStringLiteral("Informe o Tipo do Documento !!"), Campo::TipoDocumento};
-    if (tipo != QLatin1String("D") && documento.tipoFavorecido.isNull())
+    if (tipo != QChar(TipoDocumento::Deposito) && documento.tipoFavorecido.isNull())
         return {QStringLiteral("Informe o Tipo do Favorecido !!"), Campo::TipoFavorecido};
-    if (tipo == QLatin1String("G") && documento.tipoFavorecido.toString() != QLatin1String("5"))
+    if (tipo == QChar(TipoDocumento::GuiaRemessa)
+        && documento.tipoFavorecido.toString() != QChar(TipoFavorecido::SecretariaEstadualSaude))
         return {QStringLiteral("Tipo Favorecido só pode ser SES"), Campo::TipoFavorecido};
     if (!positivo(documento.valor))
         return {QStringLiteral("informe o Valor"), Campo::Valor};
@@ -102,7 +104,7 @@ Recusa gravaNoMesAberto(Database &db, const ChaveMes &chave, const std::function
                                  "with lock"));
     mes.bindAll(chave.params());
     mes.execute(tx);
-    const bool aberto = mes.next() && mes.value(0).toString() == QLatin1String("1");
+    const bool aberto = mes.next() && mes.value(0).toString() == QChar(SituacaoMes::Aberto);
     mes.close();
     if (!aberto)
         return {QStringLiteral("Movimento já está fechado/exportado"), Campo::Nenhum};

@@ -44,8 +44,8 @@ std::optional<double> valorTotal(const ItemExecucao &item);
 
 // A proof document, as typed or as stored.
 struct Documento {
-    QString tipoDoc; // "N", "E", "D", "G"; empty when none is chosen
-    QVariant tipoFavorecido; // "1" to "5"; null when none is chosen
+    QString tipoDoc; // a TipoDocumento code; empty when none is chosen
+    QVariant tipoFavorecido; // a TipoFavorecido code; null when none is chosen
     QString favorecido; // taxpayer number
     QString numero;
     QVariant valor;

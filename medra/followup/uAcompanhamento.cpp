@@ -1,5 +1,6 @@
 #include "uAcompanhamento.h"
 
+#include "data/Codigos.h"
 #include "data/UDMPrincipal.h"
 #include "framework/DBGrid.h"
 #include "framework/Mensagem.h"
@@ -238,7 +239,7 @@ void TfrmAcompanhamento::criaExecucaoFisica()
     DBStOrigem->setDataSource(ds);
     DBStOrigem->setDataField(QStringLiteral("ST_ORIGEM"));
     DBStOrigem->setItems({QStringLiteral("Estado"), QStringLiteral("Município")},
-                         {QStringLiteral("E"), QStringLiteral("M")}, 2);
+                         {comoTexto(OrigemCompra::Estado), comoTexto(OrigemCompra::Municipio)}, 2);
     DBStOrigem->setFocusProxy(DBStOrigem->findChild<QRadioButton *>());
 
     DBGrid1 = new TDBGrid(page);
@@ -360,18 +361,20 @@ void TfrmAcompanhamento::preencheTiposDocumento()
 {
     QStringList documentos {QStringLiteral("Nota Fiscal"), QStringLiteral("Empenho"),
                             QStringLiteral("Depósito")};
-    QStringList codigos {QStringLiteral("N"), QStringLiteral("E"), QStringLiteral("D")};
+    QStringList codigos {comoTexto(TipoDocumento::NotaFiscal), comoTexto(TipoDocumento::Empenho),
+                         comoTexto(TipoDocumento::Deposito)};
     QStringList favorecidos {QStringLiteral("Distribuidora"), QStringLiteral("Drogaria/Farmácia"),
                              QStringLiteral("Industria Privada"),
                              QStringLiteral("Industria Pública")};
     if (municipal()) {
         documentos << QStringLiteral("Guia Remessa");
-        codigos << QStringLiteral("G");
+        codigos << comoTexto(TipoDocumento::GuiaRemessa);
         favorecidos << QStringLiteral("Sec. Est. de Saúde");
     }
+    // The party kinds' codes are in the order of their names.
     QStringList tipos;
-    for (int i = 1; i <= favorecidos.size(); ++i)
-        tipos << QString::number(i);
+    for (qsizetype i = 0; i < favorecidos.size(); ++i)
+        tipos << comoTexto(TipoFavorecido::todos[size_t(i)]);
     DBTipoDocumento->setItems(documentos, codigos);
     DBTipoFavorecido->setItems(favorecidos, tipos);
     DBTipoDocumento->setFocusProxy(DBTipoDocumento->findChild<QRadioButton *>());

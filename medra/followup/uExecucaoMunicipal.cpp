@@ -1,6 +1,7 @@
 #include "uExecucaoMunicipal.h"
 
 #include "RegrasItens.h"
+#include "data/Codigos.h"
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
 #include "data/Valores.h"
@@ -87,10 +88,11 @@ void TfrmExecucaoMunicipal::defineExecucaoFisica()
          QStringLiteral("VL_UNITARIO"), QStringLiteral("VL_TOTAL"), QStringLiteral("ST_ORIGEM")},
         {QStringLiteral("NU_ANO_COMPET"), QStringLiteral("CO_UF"), QStringLiteral("CO_CIDADE"),
          QStringLiteral("NU_MES_COMPET"), QStringLiteral("CO_SEQ_MED")}));
+    ds.setTableNumbersRows(true);
     ds.onNewRecord = [this](Dataset &d) {
         preencheChave(d);
         d.fieldByName(QStringLiteral("ST_ORIGEM"))
-            ->setValue(municipal() ? QStringLiteral("M") : QStringLiteral("E"));
+            ->setValue(comoTexto(municipal() ? OrigemCompra::Municipio : OrigemCompra::Estado));
     };
     connect(&DsTb_Execucao_Fisica_Municipio, &DataSource::stateChanged, this,
             [this] { estadoDosItens(Tb_Execucao_Fisica_Municipio); });
@@ -111,6 +113,7 @@ void TfrmExecucaoMunicipal::defineFonteComprovacao()
          QStringLiteral("DT_DOC"), QStringLiteral("VL_DOC")},
         {QStringLiteral("NU_ANO_COMPET"), QStringLiteral("CO_UF"), QStringLiteral("CO_CIDADE"),
          QStringLiteral("NU_MES_COMPET"), QStringLiteral("CO_SEQ_DOC")}));
+    ds.setTableNumbersRows(true);
     ds.onNewRecord = [this](Dataset &d) { preencheChave(d); };
     connect(&DsTb_Fonte_comprovacao_Municipio, &DataSource::stateChanged, this,
             [this] { estadoDosItens(Tb_Fonte_comprovacao_Municipio); });
@@ -120,8 +123,8 @@ void TfrmExecucaoMunicipal::defineFonteComprovacao()
     });
     connect(&DsTb_Fonte_comprovacao_Municipio, &DataSource::recordChanged, this, [this] {
         const Field *tipo = Tb_Fonte_comprovacao_Municipio.findField(QStringLiteral("ST_TIPO_DOC"));
-        const bool deposito
-            = Tb_Fonte_comprovacao_Municipio.recNo() >= 0 && tipo->asString() == QLatin1String("D");
+        const bool deposito = Tb_Fonte_comprovacao_Municipio.recNo() >= 0
+            && tipo->asString() == QChar(TipoDocumento::Deposito);
         DBTipoFavorecido->setVisible(!deposito);
     });
 }
@@ -403,7 +406,7 @@ void TfrmExecucaoMunicipal::estadoDosItens(Dataset &ds)
     const bool escolheOrigem = municipal() && ds.state() == Dataset::Insert;
     DBStOrigem->setEnabled(escolheOrigem);
     if (!escolheOrigem)
-        ds.fieldByName(QStringLiteral("ST_ORIGEM"))->setValue(QStringLiteral("E"));
+        ds.fieldByName(QStringLiteral("ST_ORIGEM"))->setValue(comoTexto(OrigemCompra::Estado));
 }
 
 void TfrmExecucaoMunicipal::toolbarNavegando()
@@ -441,10 +444,11 @@ void TfrmExecucaoMunicipal::DBTipoDocumentoChange()
 {
     Dataset &ds = Tb_Fonte_comprovacao_Municipio;
     const QString tipo = ds.fieldByName(QStringLiteral("ST_TIPO_DOC"))->asString();
-    DBTipoFavorecido->setVisible(tipo != QLatin1String("D"));
+    DBTipoFavorecido->setVisible(tipo != QChar(TipoDocumento::Deposito));
     Field *favorecido = ds.fieldByName(QStringLiteral("ST_TIPO_FAVORECIDO"));
-    if (tipo == QLatin1String("G") && favorecido->asString() != QLatin1String("5")) {
-        favorecido->setValue(QStringLiteral("5"));
+    const QString ses = comoTexto(TipoFavorecido::SecretariaEstadualSaude);
+    if (tipo == QChar(TipoDocumento::GuiaRemessa) && favorecido->asString() != ses) {
+        favorecido->setValue(ses);
         DBTipoDocumento->setFocus();
     }
 }
@@ -752,7 +756,7 @@ void TfrmExecucaoMunicipal::ToolButton1Click()
     const std::optional<QString> estado = situacao(db, chave());
     if (!estado)
         return;
-    if (*estado != QLatin1String("1")) {
+    if (*estado != QChar(SituacaoMes::Aberto)) {
         Mensagem::informa(QStringLiteral("Movimento já está fechado/exportado"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "CriticaDados.h"
 
+#include "data/Codigos.h"
 #include "data/Valores.h"
 #include "followup/Movimento.h"
 #include "reportengine/ReportCsv.h"
@@ -20,7 +21,7 @@ namespace {
 // Closed or sent: the months whose totals the closing compared.
 bool finalizado(const QString &situacao)
 {
-    return situacao == QLatin1String("2") || situacao == QLatin1String("3");
+    return situacao == QChar(SituacaoMes::Fechado) || situacao == QChar(SituacaoMes::Enviado);
 }
 
 struct Mes {
@@ -121,10 +122,11 @@ void leComprovacao(Database &db, Transaction &tx, const QVariantMap &p, Ano &a)
 {
     consulta(db, tx,
              QStringLiteral("select CO_CIDADE, cast(NU_MES_COMPET as integer), "
-                            "sum(iif(ST_TIPO_DOC in ('N', 'G'), VL_DOC, 0)), "
-                            "sum(iif(ST_TIPO_DOC = 'G', VL_DOC, 0)) "
+                            "sum(iif(ST_TIPO_DOC in (%1, %2), VL_DOC, 0)), "
+                            "sum(iif(ST_TIPO_DOC = %2, VL_DOC, 0)) "
                             "from TB_FONTE_COMPROVACAO_MUNICIPIO "
-                            "where NU_ANO_COMPET = :ANO and CO_UF = :UF group by 1, 2"),
+                            "where NU_ANO_COMPET = :ANO and CO_UF = :UF group by 1, 2")
+                 .arg(emSql(TipoDocumento::NotaFiscal), emSql(TipoDocumento::GuiaRemessa)),
              p, [&](const Statement &row) {
                  if (Mes *m = mesDe(a, row)) {
                      m->notasEGuias = numeroDe(row, 2);

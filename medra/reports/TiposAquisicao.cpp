@@ -1,13 +1,15 @@
 #include "TiposAquisicao.h"
 
+#include "data/Codigos.h"
+
 const QList<TipoAquisicao> &TiposDeFavorecido()
 {
     static const QList<TipoAquisicao> tipos = {
-        {QStringLiteral("Distribuidora"), QStringLiteral("1")},
-        {QStringLiteral("Drogaria/Farmácia"), QStringLiteral("2")},
-        {QStringLiteral("Industria Privada"), QStringLiteral("3")},
-        {QStringLiteral("Industria Pública"), QStringLiteral("4")},
-        {QStringLiteral("Sec. Est. de Saúde"), QStringLiteral("5")},
+        {QStringLiteral("Distribuidora"), comoTexto(TipoFavorecido::Distribuidora)},
+        {QStringLiteral("Drogaria/Farmácia"), comoTexto(TipoFavorecido::DrogariaFarmacia)},
+        {QStringLiteral("Industria Privada"), comoTexto(TipoFavorecido::IndustriaPrivada)},
+        {QStringLiteral("Industria Pública"), comoTexto(TipoFavorecido::IndustriaPublica)},
+        {QStringLiteral("Sec. Est. de Saúde"), comoTexto(TipoFavorecido::SecretariaEstadualSaude)},
     };
     return tipos;
 }
@@ -15,10 +17,10 @@ const QList<TipoAquisicao> &TiposDeFavorecido()
 const QList<TipoAquisicao> &TiposDeDocumento()
 {
     static const QList<TipoAquisicao> tipos = {
-        {QStringLiteral("Nota Fiscal"), QStringLiteral("N")},
-        {QStringLiteral("Empenho"), QStringLiteral("E")},
-        {QStringLiteral("Depósito"), QStringLiteral("D")},
-        {QStringLiteral("Guia de Remessa"), QStringLiteral("G")},
+        {QStringLiteral("Nota Fiscal"), comoTexto(TipoDocumento::NotaFiscal)},
+        {QStringLiteral("Empenho"), comoTexto(TipoDocumento::Empenho)},
+        {QStringLiteral("Depósito"), comoTexto(TipoDocumento::Deposito)},
+        {QStringLiteral("Guia de Remessa"), comoTexto(TipoDocumento::GuiaRemessa)},
     };
     return tipos;
 }

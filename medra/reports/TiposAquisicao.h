@@ -9,9 +9,9 @@ struct TipoAquisicao {
     QString codigo;
 };
 
-// "Distribuidora" '1' to "Sec. Est. de Saúde" '5', in the lists' order.
+// "Distribuidora" to "Sec. Est. de Saúde" with their TipoFavorecido codes, in the lists' order.
 const QList<TipoAquisicao> &TiposDeFavorecido();
-// "Nota Fiscal" 'N', "Empenho" 'E', "Depósito" 'D', "Guia de Remessa" 'G'.
+// "Nota Fiscal", "Empenho", "Depósito", "Guia de Remessa" with their TipoDocumento codes.
 const QList<TipoAquisicao> &TiposDeDocumento();
 
 // The kind whose code or name (ignoring case) is the text; null when none is.

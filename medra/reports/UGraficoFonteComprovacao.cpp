@@ -1,14 +1,18 @@
 #include "UGraficoFonteComprovacao.h"
 
+#include "data/Codigos.h"
+
 TFormGraficoFonteComprovacao *FormGraficoFonteComprovacao = nullptr;
 
 namespace {
 
 // The kinds of favoured party and their labels, 18 characters each, in the union's order.
-const std::pair<const char *, QString> favorecidos[] = {
-    {"1", QStringLiteral("Distribuidora     ")}, {"2", QStringLiteral("Drogaria/Farmácia ")},
-    {"3", QStringLiteral("Industria Privada ")}, {"4", QStringLiteral("Industria Pública ")},
-    {"5", QStringLiteral("Sec. Est. de Saúde")},
+const std::pair<char, QString> favorecidos[] = {
+    {TipoFavorecido::Distribuidora, QStringLiteral("Distribuidora     ")},
+    {TipoFavorecido::DrogariaFarmacia, QStringLiteral("Drogaria/Farmácia ")},
+    {TipoFavorecido::IndustriaPrivada, QStringLiteral("Industria Privada ")},
+    {TipoFavorecido::IndustriaPublica, QStringLiteral("Industria Pública ")},
+    {TipoFavorecido::SecretariaEstadualSaude, QStringLiteral("Sec. Est. de Saúde")},
 };
 
 // One member per kind: the kind's invoices of the year summed by state.
@@ -22,10 +26,11 @@ QStringList consulta()
                    .arg(rotulo)
             << QStringLiteral("sum(tb_fonte_comprovacao_municipio.vl_doc) Valor")
             << QStringLiteral("from tb_fonte_comprovacao_municipio")
-            << QStringLiteral("where tb_fonte_comprovacao_municipio.st_tipo_favorecido = '%1'")
-                   .arg(QLatin1String(codigo))
+            << QStringLiteral("where tb_fonte_comprovacao_municipio.st_tipo_favorecido = %1")
+                   .arg(emSql(codigo))
             << QStringLiteral("and tb_fonte_comprovacao_municipio.nu_ano_compet = :vNu_ano_compet")
-            << QStringLiteral("and tb_fonte_comprovacao_municipio.st_tipo_doc = 'N'")
+            << QStringLiteral("and tb_fonte_comprovacao_municipio.st_tipo_doc = %1")
+                   .arg(emSql(TipoDocumento::NotaFiscal))
             << QStringLiteral("group by tb_fonte_comprovacao_municipio.co_uf");
     }
     return sql;

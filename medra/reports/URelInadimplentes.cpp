@@ -1,5 +1,6 @@
 #include "URelInadimplentes.h"
 
+#include "data/Codigos.h"
 #include "data/UDMPrincipal.h"
 #include "reportengine/ReportColunas.h"
 
@@ -100,7 +101,7 @@ void TFormRelInadimplentes::defineConsultas()
         QStringLiteral("CO_UF = :CO_UF and "),
         QStringLiteral("cast(NU_MES_COMPET as Integer) = :NU_MES_COMPET and "),
         QStringLiteral("CO_CIDADE = :CO_CIDADE and"),
-        QStringLiteral("ST_TIPO_DOC = 'E'"),
+        QStringLiteral("ST_TIPO_DOC = %1").arg(emSql(TipoDocumento::Empenho)),
     });
     IBQuery2.addField(QStringLiteral("EMPENHADO"), FieldType::Float).setDisplayFormat(mascara);
     IBQuery2.setMasterSource(&DataSource1);

@@ -334,10 +334,19 @@ private Q_SLOTS:
         }
     }
 
+    void clashingRowNumberIsRetried_data()
+    {
+        QTest::addColumn<bool>("tableNumbersRows");
+        QTest::newRow("dataset of a numbering table") << true;
+        QTest::newRow("any other dataset") << false;
+    }
+
     // Two workstations numbering the same month at once: the other's row takes the number
-    // this insert's trigger chose while it waited, and the insert is tried again.
+    // this insert's trigger chose while it waited, and the insert is tried again; only where
+    // the dataset says its table numbers the rows, any other duplicate is the user's to mend.
     void clashingRowNumberIsRetried()
     {
+        QFETCH(bool, tableNumbersRows);
         const QString month = "insert into TB_EXECUCAO_FISICA_MUNICIPIO (NU_ANO_COMPET, CO_UF, "
                               "CO_CIDADE, NU_MES_COMPET, CO_SEQ_MED, CO_SEQ_MEDICAMENTO) values "
                               "('2001', 'SE', 1, '3', :N, 1)";
@@ -353,6 +362,7 @@ private Q_SLOTS:
             "TB_EXECUCAO_FISICA_MUNICIPIO",
             {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "NU_MES_COMPET", "CO_SEQ_MEDICAMENTO"},
             {"NU_ANO_COMPET", "CO_UF", "CO_CIDADE", "NU_MES_COMPET", "CO_SEQ_MED"}));
+        ds.setTableNumbersRows(tableNumbersRows);
         ds.open();
         ds.append();
         ds.fieldByName("NU_ANO_COMPET")->setValue("2001");
@@ -365,6 +375,17 @@ private Q_SLOTS:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             otherTx.commit();
         });
+        if (!tableNumbersRows) {
+            try {
+                ds.post();
+                QFAIL("a duplicate number was tried again");
+            } catch (const DbError &e) {
+                QVERIFY(e.isUniqueViolation());
+            }
+            QCOMPARE(ds.state(), Dataset::Insert);
+            QCOMPARE(count("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO"), 1);
+            return;
+        }
         ds.post();
 
         QCOMPARE(count("select count(*) from TB_EXECUCAO_FISICA_MUNICIPIO"), 2);

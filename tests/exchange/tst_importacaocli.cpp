@@ -66,9 +66,21 @@ int contaLinhas(Database &db, const QString &table, int cidade)
         .toInt();
 }
 
+// The seed of the kill moments: MEDRA_SEMENTE when given, else a new one.
+quint32 semente()
+{
+    bool dada = false;
+    const quint32 valor = qEnvironmentVariable("MEDRA_SEMENTE").toUInt(&dada);
+    return dada ? valor : QRandomGenerator::system()->generate();
+}
+
 } // namespace
 
-// medra-cli import, run as a user runs it: on a directory, and killed half-way.
+// medra-cli import, run as a user runs it: on a directory, and killed half-way. The kill
+// moments are drawn from a seed, printed before the first run with each round's moment
+// before its checks; MEDRA_SEMENTE=S replays them, as the same fractions of the first,
+// whole run's time:
+//     MEDRA_SEMENTE=S build/tests/exchange/tst_importacaocli killedAnywhereEveryFileIsWholeOrAbsent
 class TestImportacaoCli : public QObject {
     Q_OBJECT
 
@@ -131,6 +143,9 @@ private Q_SLOTS:
         }
         for (Municipio &m : municipios)
             m.grava(dir.path(), 60);
+        const quint32 seed = semente();
+        qInfo("seed %u: MEDRA_SEMENTE=%u replays these kill moments", seed, seed);
+        QRandomGenerator random(seed);
         QElapsedTimer whole;
         QList<qint64> moments = {-1};
         for (int round = 0; round < 4; ++round) {
@@ -144,10 +159,11 @@ private Q_SLOTS:
             process.start(MEDRA_CLI, {"import", "--db", tdb.path(), dir.path()});
             QVERIFY(process.waitForStarted());
             whole.start();
-            const qint64 at = round == 0
-                ? -1
-                : QRandomGenerator::global()->bounded(qMax<qint64>(1, moments.first()));
+            const double fraction = round == 0 ? -1 : random.generateDouble();
+            const qint64 at = round == 0 ? -1 : qint64(fraction * double(moments.first()));
             if (at >= 0) {
+                qInfo("round %d: killing at %lld ms of %lld (%.4f of the whole run)", round, at,
+                      moments.first(), fraction);
                 QTest::qWait(int(at));
                 // A run that already ended has no process id: kill(0) would end the whole
                 // process group, the test runner with it.
@@ -180,8 +196,7 @@ private Q_SLOTS:
             }
             if (round == 0)
                 QCOMPARE(inteiros, int(municipios.size() * 4));
-            qInfo("round %d: killed at %lld ms of %lld, %d of %d files in", round, at,
-                  moments.first(), inteiros, int(municipios.size() * 4));
+            qInfo("round %d: %d of %d files in", round, inteiros, int(municipios.size() * 4));
         }
     }
 };
