@@ -1,12 +1,16 @@
 // The state's consolidation panel at state scale: a year of every municipality of a state
-// (default MG) written into a state database, then the critique alone, the panel's rows with
-// the critique (what the command line prints) and the panel window opened and shown, over
-// several rounds; prints each round's time, their median, CPU time and peak memory. With
-// --falhas it plants faults of every rule and prints what the critique found of them; with
-// --mostra it leaves the panel on the screen for that many seconds, then the panel filtered
-// to the faults with the critique over it as long again.
+// (default MG) written into a state database, then, over several rounds, each phase of opening
+// the panel: the critique alone, the panel's query alone, the panel's rows with the critique
+// (what the command line prints), the window built (critique, query and model) and the window
+// shown (column sizes and first paint); prints each phase's median wall time and CPU time per
+// round, and the peak memory. With --falhas it plants faults of every rule and prints what the
+// critique found of them; with --mostra it leaves the panel on the screen for that many
+// seconds, then the panel filtered to the faults with the critique over it as long again.
+// --dir keeps the database there; --reusa opens the one a former run left there instead of
+// writing the year again.
 //
-//   bench_painel [UF] [--itens N] [--rodadas N] [--dir DIRETORIO] [--falhas] [--mostra SEGUNDOS]
+//   bench_painel [UF] [--itens N] [--rodadas N] [--dir DIRETORIO [--reusa]] [--falhas]
+//                [--mostra SEGUNDOS]
 #include "PainelFixture.h"
 #include "Recursos.h"
 
@@ -28,27 +32,46 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
 constexpr auto ano = "2001";
 
-// Runs f over the rounds and prints each time and the median.
-void mede(const char *nome, int rodadas, const std::function<void()> &f)
-{
-    std::vector<double> tempos;
-    const double cpu = cpuAgora();
-    for (int r = 0; r < rodadas; ++r) {
+// The wall and CPU times of a phase, one per round.
+struct Fase {
+    const char *nome;
+    std::vector<double> parede;
+    std::vector<double> cpu;
+
+    template<class F> void mede(F &&f)
+    {
         QElapsedTimer timer;
+        const double inicio = cpuAgora();
         timer.start();
         f();
-        tempos.push_back(double(timer.nsecsElapsed()) / 1e9);
-        std::printf("  %-38s rodada %d: %.3f s\n", nome, r + 1, tempos.back());
+        parede.push_back(double(timer.nsecsElapsed()) / 1e9);
+        cpu.push_back(cpuAgora() - inicio);
     }
-    std::sort(tempos.begin(), tempos.end());
-    std::printf("  %-38s mediana %.3f s, CPU %.3f s por rodada\n", nome, tempos[tempos.size() / 2],
-                (cpuAgora() - cpu) / rodadas);
+
+    void imprime() const
+    {
+        const auto mediana = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("  %-44s mediana %.3f s (%.3f a %.3f), CPU %.3f s\n", nome, mediana(parede),
+                    *std::min_element(parede.begin(), parede.end()),
+                    *std::max_element(parede.begin(), parede.end()), mediana(cpu));
+    }
+};
+
+// The load of the machine, which the wall times depend on: others may be at work beside us.
+double cargaDaMaquina()
+{
+    double carga = 0;
+    return getloadavg(&carga, 1) == 1 ? carga : -1;
 }
 
 QList<int> municipios(Database &db, const QString &uf)
@@ -183,38 +206,59 @@ int main(int argc, char **argv)
 
     ConnectionSettings settings;
     settings.database = QDir(dir).filePath("painel.fdb");
-    QFile::remove(settings.database);
-    Schema::createDatabase(settings);
+    const bool reusa = args.contains("--reusa") && QFile::exists(settings.database);
+    if (!reusa) {
+        QFile::remove(settings.database);
+        Schema::createDatabase(settings);
+    }
     TDMPrincipal dm;
     DMPrincipal = &dm;
     dm.DataModuleCreate(settings);
     Database &db = dm.IBDatabaseGeral;
-    db.execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NO_SISTEMA, NU_ANO_COMPET, CO_UF, "
-               "CO_CIDADE) values ('MEDRA', 'MEDRA', :ANO, :UF, 0)",
-               {{"ANO", ano}, {"UF", uf}});
+    if (!reusa)
+        db.execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NO_SISTEMA, NU_ANO_COMPET, "
+                   "CO_UF, CO_CIDADE) values ('MEDRA', 'MEDRA', :ANO, :UF, 0)",
+                   {{"ANO", ano}, {"UF", uf}});
     dm.TB_Parametro_TOLVE.open();
 
     const QList<int> cidades = municipios(db, uf);
-    QElapsedTimer timer;
-    timer.start();
-    const qint64 meses = geraAno(db, cidades, itens);
-    std::printf("Ano de %s gerado: %lld municípios, %lld meses, %lld itens e %lld documentos "
-                "(%.1f s)\n",
-                qPrintable(uf), qint64(cidades.size()), meses, meses * itens, meses,
-                double(timer.nsecsElapsed()) / 1e9);
+    if (reusa) {
+        std::printf("Ano de %s lido de %s\n", qPrintable(uf), qPrintable(settings.database));
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 meses = geraAno(db, cidades, itens);
+        std::printf("Ano de %s gerado: %lld municípios, %lld meses, %lld itens e %lld documentos "
+                    "(%.1f s)\n",
+                    qPrintable(uf), qint64(cidades.size()), meses, meses * itens, meses,
+                    double(timer.nsecsElapsed()) / 1e9);
+    }
     const QList<Plantada> plantadas
         = args.contains("--falhas") ? plantaFalhas(db, cidades) : QList<Plantada>();
 
+    std::printf("Carga da máquina no início: %.1f\n", cargaDaMaquina());
     QList<Critica::Falha> falhas;
-    mede("crítica", rodadas, [&] { falhas = Critica::critica(db, ano, uf); });
     Painel::Dados dados;
-    mede("painel com a crítica (linha de comando)", rodadas,
-         [&] { dados = Painel::carrega(db, ano, uf); });
-    mede("janela do painel aberta e mostrada", rodadas, [&] {
-        TfrmPainelConsolidacao janela;
-        janela.show();
-        QApplication::processEvents();
-    });
+    Fase critica {"crítica (leitura e regras)", {}, {}};
+    Fase consulta {"consulta do painel", {}, {}};
+    Fase linhaDeComando {"painel com a crítica (linha de comando)", {}, {}};
+    Fase construida {"janela construída (crítica, consulta, modelo)", {}, {}};
+    Fase mostrada {"janela mostrada (colunas e pintura)", {}, {}};
+    for (int r = 0; r < rodadas; ++r) {
+        critica.mede([&] { falhas = Critica::critica(db, ano, uf); });
+        consulta.mede([&] { Painel::leLinhas(db, ano, uf, {}, falhas); });
+        linhaDeComando.mede([&] { dados = Painel::carrega(db, ano, uf); });
+        std::unique_ptr<TfrmPainelConsolidacao> janela;
+        construida.mede([&] { janela = std::make_unique<TfrmPainelConsolidacao>(); });
+        mostrada.mede([&] {
+            janela->show();
+            QApplication::processEvents();
+        });
+    }
+    std::printf("Por rodada, %d rodadas:\n", rodadas);
+    for (const Fase *fase : {&critica, &consulta, &linhaDeComando, &construida, &mostrada})
+        fase->imprime();
+    std::printf("Carga da máquina no fim: %.1f\n", cargaDaMaquina());
     std::printf(
         "Painel: %lld linhas, %d meses recebidos; pico de memória %ld MB\n",
         qint64(dados.linhas.size()),
@@ -231,16 +275,20 @@ int main(int argc, char **argv)
         std::printf("Crítica: %lld falhas\n", qint64(falhas.size()));
 
     if (mostra > 0) {
+        // Each window at the size it opens with, as a user meets it.
         TfrmPainelConsolidacao janela;
-        janela.resize(1270, 980);
         janela.move(0, 0);
         janela.show();
         TfrmCriticaDados critica(ano, uf, falhas);
-        critica.resize(1100, 500);
+        const auto tamanhos = [](const char *nome, const QWidget &w) {
+            std::printf("%s: %dx%d, no mínimo %dx%d\n", nome, w.width(), w.height(),
+                        w.minimumSizeHint().width(), w.minimumSizeHint().height());
+        };
+        tamanhos("Janela do painel", janela);
         QTimer::singleShot(mostra * 1000, [&] {
             janela.ChkFalhas->setChecked(true);
             critica.show();
-            critica.move(80, 420);
+            tamanhos("Janela da crítica", critica);
         });
         QTimer::singleShot(2 * mostra * 1000, &app, &QApplication::quit);
         app.exec();

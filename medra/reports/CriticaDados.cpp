@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -51,13 +50,17 @@ struct Preco {
 // Everything the rules look at, read in one snapshot of the database.
 struct Ano {
     std::map<int, Municipio> municipios;
+    std::pair<const int, Municipio> *ultimo = nullptr; // of mesDe
     QHash<int, QString> medicamentos;
     std::vector<Preco> precos;
     QList<Falha> documentos;
 };
 
+// A template, not a std::function: the items of a state's year are hundreds of thousands of
+// rows.
+template<class Leitor>
 void consulta(Database &db, Transaction &tx, const QString &sql, const QVariantMap &params,
-              const std::function<void(const Statement &)> &leitor)
+              Leitor &&leitor)
 {
     Statement st(db, sql);
     st.bindAll(params);
@@ -67,13 +70,17 @@ void consulta(Database &db, Transaction &tx, const QString &sql, const QVariantM
 }
 
 // The month of a row whose first columns are the municipality and the month; null for a month
-// number out of the year, which no rule can place.
+// number out of the year, which no rule can place. The rows of a municipality come together,
+// so the last one found is tried first.
 Mes *mesDe(Ano &a, const Statement &row)
 {
     const int mes = int(row.integer(1));
     if (mes < 1 || mes > 12)
         return nullptr;
-    return &a.municipios[int(row.integer(0))].meses[mes];
+    const int cidade = int(row.integer(0));
+    if (!a.ultimo || a.ultimo->first != cidade)
+        a.ultimo = &*a.municipios.try_emplace(cidade).first;
+    return &a.ultimo->second.meses[mes];
 }
 
 QString textoDe(const Statement &row, int column)

@@ -161,7 +161,7 @@ QString textoCurto(const Celula &c)
         texto = QStringLiteral("Fe");
         break;
     case Estado::Enviado:
-        texto = QStringLiteral("En ") + c.envio.toString(QStringLiteral("dd/MM"));
+        texto = c.envio.toString(QStringLiteral("dd/MM"));
         break;
     }
     return c.falhas ? texto + QStringLiteral(" !") : texto;
@@ -235,13 +235,14 @@ QList<QStringList> planilha(const Dados &dados)
     return linhas << total;
 }
 
-Dados carrega(Database &db, const QString &ano, const QString &uf, const Filtro &filtro)
+QList<Linha> leLinhas(Database &db, const QString &ano, const QString &uf, const Filtro &filtro,
+                      const QList<Critica::Falha> &falhas)
 {
-    Dados dados {ano, uf, {}, Critica::critica(db, ano, uf)};
-    const FalhasPorMes porMes = falhasPorMes(dados.falhas);
+    const FalhasPorMes porMes = falhasPorMes(falhas);
+    QList<Linha> linhas;
     Transaction tx(db, Transaction::ReadOnly);
     Statement st(db, sql().join(QLatin1Char('\n')));
-    st.bindAll(parametros(ano, uf, filtro, dados.falhas));
+    st.bindAll(parametros(ano, uf, filtro, falhas));
     st.execute(tx);
     while (st.next()) {
         Linha l;
@@ -258,9 +259,16 @@ Dados carrega(Database &db, const QString &ano, const QString &uf, const Filtro 
         }
         l.recebido = st.number(27);
         l.gasto = st.number(28);
-        dados.linhas.append(l);
+        linhas.append(l);
     }
     tx.commit();
+    return linhas;
+}
+
+Dados carrega(Database &db, const QString &ano, const QString &uf, const Filtro &filtro)
+{
+    Dados dados {ano, uf, {}, Critica::critica(db, ano, uf)};
+    dados.linhas = leLinhas(db, ano, uf, filtro, dados.falhas);
     return dados;
 }
 

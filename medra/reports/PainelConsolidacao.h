@@ -70,8 +70,8 @@ Estado estadoDe(const QString &situacao);
 // The cell as the panel and its exports show it: "", "Aberto", "Fechado" or "Enviado
 // dd/mm/aaaa", with "(!)" when the critique found a fault in the month.
 QString textoCelula(const Celula &celula);
-// The cell in the few characters of a printed column: "-", "Ab", "Fe" or "En dd/mm", with
-// " !" for a fault.
+// The cell in the few characters of a grid's or a page's column: "-", "Ab", "Fe" or, for a sent
+// month, its sending date "dd/mm"; with " !" for a fault.
 QString textoCurto(const Celula &celula);
 
 struct Dados {
@@ -90,6 +90,10 @@ struct Dados {
 // The panel as a spreadsheet's rows, with a last row of totals; and its header.
 QStringList cabecalhoPlanilha();
 QList<QStringList> planilha(const Dados &dados);
+
+// The rows of the state's year, filtered, their cells marked with the critique's faults.
+QList<Linha> leLinhas(Database &db, const QString &ano, const QString &uf, const Filtro &filtro,
+                      const QList<Critica::Falha> &falhas);
 
 // The panel of the state's year: the critique run and the rows read, filtered.
 Dados carrega(Database &db, const QString &ano, const QString &uf, const Filtro &filtro = {});

@@ -77,7 +77,7 @@ void TFormRelPainel::criaBandas(const Painel::Dados &dados)
     grade.rotulo(soma, 14, ReportFormat::number(dados.recebido(), mascara), 1, alturaLinha);
     grade.rotulo(soma, 15, ReportFormat::number(dados.gasto(), mascara), 1, alturaLinha);
     soma.addLabel(QStringLiteral("%1 municípios, %2 falhas na crítica.   - nada recebido   Ab "
-                                 "aberto   Fe fechado   En dd/mm enviado em   ! falha na crítica")
+                                 "aberto   Fe fechado   dd/mm enviado em   ! falha na crítica")
                       .arg(dados.linhas.size())
                       .arg(dados.falhas.size()),
                   {1, 1 + 2.5 * alturaLinha, RelModelo.pageWidth() - 2, alturaLinha});

@@ -13,9 +13,17 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The columns of the list, as the critique's spreadsheet has them.
+enum { colunaMes = 2, colunaRegra = 3, colunaDetalhe = 4, colunaValor = 5, colunaEsperado = 6 };
+
+} // namespace
 
 void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &cabecalho,
                    const QList<QStringList> &linhas)
@@ -28,6 +36,11 @@ void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &
     const QString erro = ReportCsv(cabecalho, linhas).save(caminho);
     if (!erro.isEmpty())
         Mensagem::informa(erro);
+}
+
+void cabeNaTela(QWidget *janela, const QSize &tamanho)
+{
+    janela->resize(tamanho.boundedTo(janela->screen()->availableGeometry().size()));
 }
 
 TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
@@ -47,15 +60,33 @@ TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
     GrdFalhas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdFalhas->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdFalhas->verticalHeader()->hide();
+    GrdFalhas->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    GrdFalhas->setWordWrap(false);
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const auto valor = [&brasil](const std::optional<double> &v) {
+        return v ? brasil.toString(*v, 'f', 2) : QString();
+    };
     for (int row = 0; row < linhas.size(); ++row)
         for (int col = 0; col < cabecalho.size(); ++col) {
-            auto *item = new QTableWidgetItem(linhas[row][col]);
-            if (col == 2 || col >= 5)
+            // The amounts as the other windows show them; the spreadsheet's have no separator.
+            const Critica::Falha &f = falhas[row];
+            auto *item = new QTableWidgetItem(col == colunaValor          ? valor(f.valor)
+                                                  : col == colunaEsperado ? valor(f.esperado)
+                                                                          : linhas[row][col]);
+            if (col == colunaMes || col >= colunaValor)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (col == colunaRegra || col == colunaDetalhe)
+                item->setToolTip(linhas[row][col]);
             GrdFalhas->setItem(row, col, item);
         }
-    GrdFalhas->resizeColumnsToContents();
-    GrdFalhas->horizontalHeader()->setStretchLastSection(true);
+    // The amounts always in sight; the rule and the document share what is left, cut short
+    // with their whole text in a tooltip.
+    QHeaderView *titulos = GrdFalhas->horizontalHeader();
+    for (int col = 0; col < cabecalho.size(); ++col)
+        if (col == colunaRegra || col == colunaDetalhe)
+            titulos->setSectionResizeMode(col, QHeaderView::Stretch);
+        else
+            GrdFalhas->resizeColumnToContents(col);
     corpo()->addWidget(GrdFalhas, 1);
 
     auto *linha = new QHBoxLayout;
@@ -68,7 +99,7 @@ TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
     linha->addWidget(BtnExportar);
     corpo()->addLayout(linha);
     connect(BtnExportar, &QPushButton::clicked, this, [this] { exporta(); });
-    resize(1100, 600);
+    cabeNaTela(this, {1200, 600});
 }
 
 void TfrmCriticaDados::imprime()

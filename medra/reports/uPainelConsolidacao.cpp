@@ -60,10 +60,19 @@ TfrmPainelConsolidacao::TfrmPainelConsolidacao(QWidget *parent)
     criaGrade();
     criaRodape();
     defineCampos();
-    resize(1200, 700);
     EdtAno->setText(DMPrincipal->anoCompetencia());
     atualiza();
+    abreNaTela();
     DBGrid1->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+}
+
+// Wide enough for every column where the screen has room; on a smaller screen the grid
+// scrolls sideways instead of the window running off the screen.
+void TfrmPainelConsolidacao::abreNaTela()
+{
+    const int tudo = minimumSizeHint().width();
+    DBGrid1->setMinimumWidth(DBGrid1->minimumSizeHint().width() / 2);
+    cabeNaTela(this, {tudo, 720});
 }
 
 void TfrmPainelConsolidacao::criaFiltros()
@@ -106,6 +115,8 @@ void TfrmPainelConsolidacao::criaGrade()
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(&DsPainel);
+    // The code names the row; its room goes to the months.
+    DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -139,10 +150,11 @@ void TfrmPainelConsolidacao::criaRodape()
     corpo()->addWidget(GrdContagens);
 
     auto *legenda = new QLabel(QStringLiteral("-  nada recebido     Ab  aberto     Fe  fechado     "
-                                              "En dd/mm  enviado na data     !  falha na crítica "
+                                              "dd/mm  enviado na data     !  falha na crítica "
                                               "(duplo clique: Consulta Acompanhamento do mês)"),
                                this);
     legenda->setObjectName(QStringLiteral("LblLegenda"));
+    legenda->setWordWrap(true);
     corpo()->addWidget(legenda);
 
     auto *linha = new QHBoxLayout;
@@ -171,20 +183,23 @@ void TfrmPainelConsolidacao::defineCampos()
     Dataset &ds = QryPainel;
     ds.addField(Painel::colunaCidade, FieldType::Integer)
         .setDisplayLabel(QStringLiteral("Código"))
-        .setAlignment(Qt::AlignLeft);
+        .setAlignment(Qt::AlignLeft)
+        .setDisplayWidth(7);
     ds.addField(Painel::colunaMunicipio, FieldType::String, 50)
         .setDisplayLabel(QStringLiteral("Município"))
-        .setDisplayWidth(24);
+        .setDisplayWidth(18);
     for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(colunaCelula(mes), FieldType::String, 12)
-            .setCalculated()
-            .setDisplayLabel(mesAbreviado(mes))
-            .setDisplayWidth(8);
+        m_meses[mes - 1].celula = &ds.addField(colunaCelula(mes), FieldType::String, 12)
+                                       .setCalculated()
+                                       .setDisplayLabel(mesAbreviado(mes))
+                                       .setDisplayWidth(6);
     ds.addField(Painel::colunaRecebidos, FieldType::Integer)
-        .setDisplayLabel(QStringLiteral("Meses"));
+        .setDisplayLabel(QStringLiteral("Meses"))
+        .setDisplayWidth(2);
     ds.addField(colunaFalhas, FieldType::Integer)
         .setCalculated()
-        .setDisplayLabel(QStringLiteral("Falhas"));
+        .setDisplayLabel(QStringLiteral("Falhas"))
+        .setDisplayWidth(3);
     for (const QString &coluna : {Painel::colunaRecebido, Painel::colunaGasto})
         ds.addField(coluna, FieldType::Float)
             .setDisplayLabel(coluna == Painel::colunaGasto ? QStringLiteral("Gasto")
@@ -192,9 +207,11 @@ void TfrmPainelConsolidacao::defineCampos()
             .setDisplayFormat(formatoValor)
             .setDisplayWidth(12);
     for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(Painel::colunaSituacao(mes), FieldType::String, 1).setVisible(false);
+        m_meses[mes - 1].situacao
+            = &ds.addField(Painel::colunaSituacao(mes), FieldType::String, 1).setVisible(false);
     for (int mes = 1; mes <= 12; ++mes)
-        ds.addField(Painel::colunaEnvio(mes), FieldType::Date).setVisible(false);
+        m_meses[mes - 1].envio
+            = &ds.addField(Painel::colunaEnvio(mes), FieldType::Date).setVisible(false);
     ds.onCalcFields = [this](Dataset &d) { calculaCelulas(d); };
 }
 
@@ -203,14 +220,14 @@ void TfrmPainelConsolidacao::calculaCelulas(Dataset &ds)
     const int cidade = ds.fieldByName(Painel::colunaCidade)->asInteger();
     int falhas = 0;
     for (int mes = 1; mes <= 12; ++mes) {
+        const CamposDoMes &campos = m_meses[mes - 1];
         Painel::Celula c;
-        const Field *situacao = ds.fieldByName(Painel::colunaSituacao(mes));
-        c.estado = situacao->isNull() ? Painel::Estado::NadaRecebido
-                                      : Painel::estadoDe(situacao->asString());
-        c.envio = ds.fieldByName(Painel::colunaEnvio(mes))->asDate();
+        c.estado = campos.situacao->isNull() ? Painel::Estado::NadaRecebido
+                                             : Painel::estadoDe(campos.situacao->asString());
+        c.envio = campos.envio->asDate();
         c.falhas = m_porMes.value({cidade, mes});
         falhas += c.falhas;
-        ds.fieldByName(colunaCelula(mes))->setValue(Painel::textoCurto(c));
+        campos.celula->setValue(Painel::textoCurto(c));
     }
     ds.fieldByName(colunaFalhas)->setValue(falhas);
 }
@@ -285,21 +302,24 @@ Painel::Dados TfrmPainelConsolidacao::dadosMostrados() const
 {
     Painel::Dados dados {m_ano, m_uf, {}, m_falhas};
     const Dataset &ds = QryPainel;
-    const auto coluna = [&ds](const QString &nome) { return ds.fieldByName(nome)->index(); };
+    const int cidade = ds.fieldByName(Painel::colunaCidade)->index();
+    const int municipio = ds.fieldByName(Painel::colunaMunicipio)->index();
+    const int recebido = ds.fieldByName(Painel::colunaRecebido)->index();
+    const int gasto = ds.fieldByName(Painel::colunaGasto)->index();
     for (int row = 0; row < ds.recordCount(); ++row) {
         Painel::Linha l;
-        l.cidade = ds.value(row, coluna(Painel::colunaCidade)).toInt();
-        l.municipio = ds.value(row, coluna(Painel::colunaMunicipio)).toString();
+        l.cidade = ds.value(row, cidade).toInt();
+        l.municipio = ds.value(row, municipio).toString();
         for (int mes = 1; mes <= 12; ++mes) {
             Painel::Celula &c = l.meses[mes - 1];
-            const QVariant situacao = ds.value(row, coluna(Painel::colunaSituacao(mes)));
+            const QVariant situacao = ds.value(row, m_meses[mes - 1].situacao->index());
             c.estado = situacao.isNull() ? Painel::Estado::NadaRecebido
                                          : Painel::estadoDe(situacao.toString());
-            c.envio = ds.value(row, coluna(Painel::colunaEnvio(mes))).toDate();
+            c.envio = ds.value(row, m_meses[mes - 1].envio->index()).toDate();
             c.falhas = m_porMes.value({l.cidade, mes});
         }
-        l.recebido = ds.value(row, coluna(Painel::colunaRecebido)).toDouble();
-        l.gasto = ds.value(row, coluna(Painel::colunaGasto)).toDouble();
+        l.recebido = ds.value(row, recebido).toDouble();
+        l.gasto = ds.value(row, gasto).toDouble();
         dados.linhas.append(l);
     }
     return dados;

@@ -46,6 +46,7 @@ public:
     void abreMes(int coluna);
 
 private:
+    void abreNaTela();
     void criaFiltros();
     void criaGrade();
     void criaRodape();
@@ -63,6 +64,14 @@ private:
     QString m_uf;
     QList<Critica::Falha> m_falhas;
     Painel::FalhasPorMes m_porMes;
+    // The fields each row's cells are worked out from and into, January first: found once,
+    // not by name in every row of a state.
+    struct CamposDoMes {
+        Field *situacao;
+        Field *envio;
+        Field *celula;
+    };
+    std::array<CamposDoMes, 12> m_meses {};
     QString m_ordem = Painel::colunaMunicipio;
     bool m_descendente = false;
 };

@@ -359,7 +359,10 @@ private Q_SLOTS:
         const QStringList paginas = fixture::paginas(pdf);
         QVERIFY(paginas.value(0).contains("Painel de Consolidação - SE - 2002"));
         QVERIFY(paginas.join('\n').contains("Recebidos no mês"));
-        QVERIFY(fixture::linhasCom(paginas.join('\n'), "Estância").value(0).contains("En 01/02"));
+        QVERIFY(fixture::linhasCom(paginas.join('\n'), "Estância")
+                    .value(0)
+                    .join(' ')
+                    .contains("01/02 04/03"));
 
         QCOMPARE(cli({"painel", "--ano", "02"}), 1);
         QVERIFY(saida.contains("ano inválido"));

@@ -7,6 +7,7 @@
 #include "framework/CurrencyEdit.h"
 #include "framework/DBGrid.h"
 #include "framework/FormAtivo.h"
+#include "reports/uCriticaDados.h"
 #include "reports/uPainelConsolidacao.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -99,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(janela.QryPainel.recordCount(), 1);
         QCOMPARE(municipioAtual(janela), "Aracaju");
         QCOMPARE(janela.QryPainel.fieldByName("M02")->asString(), "Fe !");
-        QCOMPARE(janela.QryPainel.fieldByName("M01")->asString(), "En 01/02");
+        QCOMPARE(janela.QryPainel.fieldByName("M01")->asString(), "01/02");
         QCOMPARE(janela.QryPainel.fieldByName("M06")->asString(), "-");
         QCOMPARE(janela.QryPainel.fieldByName("FALHAS")->asInteger(), 1);
         QTest::keyClick(janela.ChkFalhas, Qt::Key_Space);
@@ -118,6 +121,38 @@ private Q_SLOTS:
         QTest::keyClick(janela.EdtNome, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(janela.EdtNome, Qt::Key_Backspace);
         QCOMPARE(janela.QryPainel.recordCount(), 74);
+    }
+
+    // The panel never runs off the screen: on a 1280-pixel screen every column is in sight, on a
+    // smaller one the grid scrolls sideways. The critique's amounts are in sight without
+    // scrolling; a rule cut short shows whole in its tooltip.
+    void fitsTheScreen()
+    {
+        TfrmPainelConsolidacao janela;
+        mostraAtiva(&janela);
+        // A 1024-pixel screen holds the window and its frame.
+        QVERIFY2(janela.minimumSizeHint().width() <= 1000,
+                 qPrintable(QString::number(janela.minimumSizeHint().width())));
+        const QRect tela = janela.screen()->availableGeometry();
+        if (tela.width() >= 1024)
+            QVERIFY2(janela.width() <= tela.width(),
+                     qPrintable(QString("%1 > %2").arg(janela.width()).arg(tela.width())));
+        if (tela.width() >= 1280)
+            QCOMPARE(janela.DBGrid1->horizontalScrollBar()->maximum(), 0);
+
+        const QList<Critica::Falha> falhas = Critica::critica(banco->db(), "2002", "SE");
+        TfrmCriticaDados critica("2002", "SE", falhas);
+        mostraAtiva(&critica);
+        QTableWidget *lista = critica.GrdFalhas;
+        QCOMPARE(lista->rowCount(), 1);
+        QCOMPARE(lista->horizontalScrollBar()->maximum(), 0);
+        const QRect esperado = lista->visualItemRect(lista->item(0, 6));
+        QVERIFY(lista->viewport()->rect().contains(esperado));
+        QCOMPARE(lista->item(0, 6)->text(),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil)
+                     .toString(falhas[0].esperado.value_or(-1), 'f', 2));
+        QCOMPARE(lista->item(0, 3)->toolTip(),
+                 Critica::nomeRegra(Critica::Regra::GastoComprovacao));
     }
 
     void searchesAndSorts()

@@ -36,6 +36,7 @@ class TestRelatorioCli : public QObject {
         banco->pactuacao(aracaju, "1");
         banco->compra(aracaju, "10", fixture::albendazol, 100, 1.5);
         banco->documento(aracaju, "10", "E", "1", "E-1", QDate(2002, 10, 3), 70);
+        banco->documento(aracaju, "10", "N", "5", "NF-7", QDate(2002, 10, 8), 80.25);
     }
 
 private Q_SLOTS:
@@ -219,6 +220,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("linha");
         const QStringList aracajuSe {"--uf", "SE", "--municipio", QString::number(aracaju)};
+        QTest::newRow("recursos-alocados")
+            << QStringList {"recursos-alocados"} + aracajuSe
+            << "Recursos Alocados x Recursos Gastos"
+            << "\\n\\s*10\\s+100,00\\s+50,00\\s+30,00\\s+20,00\\s+40,00\\s+120,00\\s+80,00\\n";
         QTest::newRow("inadimplentes")
             << QStringList {"inadimplentes"} + aracajuSe << "Estados / Municípios Inadimplentes"
             << "\\n1\\s+1.000,00\\s+20,00\\s+980,00";
@@ -247,6 +252,12 @@ private Q_SLOTS:
         QTest::newRow("elencos-pactuados")
             << QStringList {"elencos-pactuados", "--uf", "SE"} << "Estado :SE"
             << "Albendazol 400 mg comprimido mastigável\\s+S";
+        QTest::newRow("grafico-fonte")
+            << QStringList {"grafico-fonte", "--ano", "2002"} << "Fonte Comprovação"
+            << "SE\\s+80,250";
+        QTest::newRow("grafico-aplicacao")
+            << QStringList {"grafico-aplicacao", "--ano", "2002"} << "de aplicação de Recursos"
+            << "SE\\s+150,00";
     }
 
     void everyReportByName()
