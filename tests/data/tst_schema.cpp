@@ -263,6 +263,10 @@ private Q_SLOTS:
             QProcess creator;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("MEDRA_CREATE_DB", path);
+            // A creator killed inside the engine can leave its lock folder's shared memory
+            // locked: each one gets its own, so no later engine waits on it.
+            QTemporaryDir locks;
+            env.insert("FIREBIRD_LOCK", locks.path());
             creator.setProcessEnvironment(env);
             creator.start("strace",
                           QStringList {"-f", "-qq"} + straceArgs
