@@ -20,9 +20,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,10 +147,16 @@ void TfrmPainelConsolidacao::criaRodape()
     GrdContagens->setHorizontalHeaderLabels(meses);
     GrdContagens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdContagens->setFocusPolicy(Qt::NoFocus);
-    GrdContagens->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    GrdContagens->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GrdContagens->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    DBGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     GrdContagens->setFixedHeight(GrdContagens->horizontalHeader()->sizeHint().height()
                                  + 2 * GrdContagens->verticalHeader()->defaultSectionSize() + 4);
     corpo()->addWidget(GrdContagens);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { alinhaContagens(); });
+    connect(DBGrid1->horizontalScrollBar(), &QScrollBar::valueChanged,
+            GrdContagens->horizontalScrollBar(), &QScrollBar::setValue);
 
     auto *legenda = new QLabel(QStringLiteral("-  nada recebido     Ab  aberto     Fe  fechado     "
                                               "dd/mm  enviado na data     !  falha na crítica "
@@ -230,6 +239,32 @@ void TfrmPainelConsolidacao::calculaCelulas(Dataset &ds)
         campos.celula->setValue(Painel::textoCurto(c));
     }
     ds.fieldByName(colunaFalhas)->setValue(falhas);
+}
+
+// Each month's counts stand under that month's column of the grid, also after a column is
+// resized or the grid scrolled sideways: the row titles take the room of the columns before
+// the months, and the columns after them get their blank twins.
+void TfrmPainelConsolidacao::alinhaContagens()
+{
+    const int colunas = DBGrid1->horizontalHeader()->count();
+    int primeiroMes = 0;
+    while (primeiroMes < colunas && !mesDaColuna(primeiroMes))
+        ++primeiroMes;
+    int antesDosMeses = 0;
+    for (int coluna = 0; coluna < primeiroMes; ++coluna)
+        antesDosMeses += DBGrid1->columnWidth(coluna);
+    GrdContagens->verticalHeader()->setFixedWidth(antesDosMeses);
+    GrdContagens->setColumnCount(std::max(12, colunas - primeiroMes));
+    for (int coluna = 12; coluna < GrdContagens->columnCount(); ++coluna)
+        if (!GrdContagens->horizontalHeaderItem(coluna))
+            GrdContagens->setHorizontalHeaderItem(coluna, new QTableWidgetItem);
+    for (int coluna = primeiroMes; coluna < colunas; ++coluna)
+        GrdContagens->setColumnWidth(coluna - primeiroMes, DBGrid1->columnWidth(coluna));
+    // Room for the grid's own scroll bar, so both scroll sideways as far.
+    const int ultima = GrdContagens->columnCount() - 1;
+    GrdContagens->setColumnWidth(ultima,
+                                 GrdContagens->columnWidth(ultima)
+                                     + DBGrid1->verticalScrollBar()->sizeHint().width());
 }
 
 int TfrmPainelConsolidacao::mesDaColuna(int coluna) const

@@ -50,6 +50,7 @@ private:
     void criaFiltros();
     void criaGrade();
     void criaRodape();
+    void alinhaContagens();
     void defineCampos();
     void filtra();
     void ordena(int coluna);

@@ -155,6 +155,41 @@ private Q_SLOTS:
                  Critica::nomeRegra(Critica::Regra::GastoComprovacao));
     }
 
+    // Each month's counts stand under that month's column, after the user widens a column
+    // and scrolls the grid sideways too.
+    void countsStandUnderTheirMonths()
+    {
+        TfrmPainelConsolidacao janela;
+        mostraAtiva(&janela);
+        const auto desalinhados = [&] {
+            const QHeaderView *grade = janela.DBGrid1->horizontalHeader();
+            const QHeaderView *contagens = janela.GrdContagens->horizontalHeader();
+            QStringList meses;
+            for (int coluna = 0; coluna < grade->count(); ++coluna) {
+                const int mes = janela.mesDaColuna(coluna);
+                if (!mes)
+                    continue;
+                const QPoint naGrade
+                    = grade->mapTo(&janela, QPoint(grade->sectionViewportPosition(coluna), 0));
+                const QPoint nasContagens = contagens->mapTo(
+                    &janela, QPoint(contagens->sectionViewportPosition(mes - 1), 0));
+                if (naGrade.x() != nasContagens.x()
+                    || grade->sectionSize(coluna) != contagens->sectionSize(mes - 1))
+                    meses << QString("%1: %2/%3").arg(mes).arg(naGrade.x()).arg(nasContagens.x());
+            }
+            return meses.join(", ");
+        };
+        QTRY_COMPARE(desalinhados(), QString());
+        janela.DBGrid1->setColumnWidth(1, janela.DBGrid1->columnWidth(1) + 600);
+        QTRY_COMPARE(desalinhados(), QString());
+        QScrollBar *rolagem = janela.DBGrid1->horizontalScrollBar();
+        QVERIFY(rolagem->maximum() > 0);
+        for (const int ate : {rolagem->maximum() / 2, rolagem->maximum()}) {
+            rolagem->setValue(ate);
+            QTRY_COMPARE(desalinhados(), QString());
+        }
+    }
+
     void searchesAndSorts()
     {
         TfrmPainelConsolidacao janela;
