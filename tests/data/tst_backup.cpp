@@ -287,7 +287,11 @@ private Q_SLOTS:
         for (int delay = 20; delay < 4000; delay = delay * 3 / 2) {
             const QString target = source.directory() + QString("/novo/N%1.FDB").arg(delay);
             QProcess process;
-            process.setProcessEnvironment(env);
+            // A run killed inside the engine can leave its lock folder's shared memory locked.
+            QTemporaryDir locks;
+            QProcessEnvironment runEnv = env;
+            runEnv.insert("FIREBIRD_LOCK", locks.path());
+            process.setProcessEnvironment(runEnv);
             process.start(MEDRA_CLI,
                           command == "backup"
                               ? QStringList {"backup", "--db", source.path(), "--dir", dir}

@@ -156,6 +156,11 @@ private Q_SLOTS:
                 parametros(db, "SP", 0);
             }
             QProcess process;
+            // A run killed inside the engine can leave its lock folder's shared memory locked.
+            QTemporaryDir locks;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("FIREBIRD_LOCK", locks.path());
+            process.setProcessEnvironment(env);
             process.start(MEDRA_CLI, {"import", "--db", tdb.path(), dir.path()});
             QVERIFY(process.waitForStarted());
             whole.start();
