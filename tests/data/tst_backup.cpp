@@ -1,3 +1,4 @@
+#include "OwnEngineLocks.h"
 #include "TestDatabase.h"
 
 #include "data/Backup.h"
@@ -287,11 +288,7 @@ private Q_SLOTS:
         for (int delay = 20; delay < 4000; delay = delay * 3 / 2) {
             const QString target = source.directory() + QString("/novo/N%1.FDB").arg(delay);
             QProcess process;
-            // A run killed inside the engine can leave its lock folder's shared memory locked.
-            QTemporaryDir locks;
-            QProcessEnvironment runEnv = env;
-            runEnv.insert("FIREBIRD_LOCK", locks.path());
-            process.setProcessEnvironment(runEnv);
+            const OwnEngineLocks locks(process, env);
             process.start(MEDRA_CLI,
                           command == "backup"
                               ? QStringList {"backup", "--db", source.path(), "--dir", dir}

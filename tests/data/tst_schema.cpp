@@ -1,3 +1,4 @@
+#include "OwnEngineLocks.h"
 #include "TestDatabase.h"
 
 #include "data/Database.h"
@@ -263,11 +264,7 @@ private Q_SLOTS:
             QProcess creator;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("MEDRA_CREATE_DB", path);
-            // A creator killed inside the engine can leave its lock folder's shared memory
-            // locked: each one gets its own, so no later engine waits on it.
-            QTemporaryDir locks;
-            env.insert("FIREBIRD_LOCK", locks.path());
-            creator.setProcessEnvironment(env);
+            const OwnEngineLocks locks(creator, env);
             creator.start("strace",
                           QStringList {"-f", "-qq"} + straceArgs
                               + QStringList {QCoreApplication::applicationFilePath()});

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "OwnEngineLocks.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -156,11 +157,7 @@ private Q_SLOTS:
                 parametros(db, "SP", 0);
             }
             QProcess process;
-            // A run killed inside the engine can leave its lock folder's shared memory locked.
-            QTemporaryDir locks;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("FIREBIRD_LOCK", locks.path());
-            process.setProcessEnvironment(env);
+            const OwnEngineLocks locks(process);
             process.start(MEDRA_CLI, {"import", "--db", tdb.path(), dir.path()});
             QVERIFY(process.waitForStarted());
             whole.start();
