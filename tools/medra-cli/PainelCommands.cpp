@@ -33,9 +33,9 @@ QString anoEEstado(TDMPrincipal &dm, const QStringList &args, QString &ano, QStr
     return {};
 }
 
-// Writes the file -o names, as its extension says; empty text when it was written.
-QString grava(const QString &arquivo, const QStringList &cabecalho,
-              const QList<QStringList> &linhas, TFormRelModelo &relatorio)
+// Writes the file -o names, as its extension says, and tells how it went: 0 when written.
+int grava(const QString &arquivo, const QStringList &cabecalho, const QList<QStringList> &linhas,
+          TFormRelModelo &relatorio, QTextStream &out, QTextStream &err)
 {
     QString erro;
     if (arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
@@ -44,7 +44,12 @@ QString grava(const QString &arquivo, const QStringList &cabecalho,
         erro = QStringLiteral("o arquivo deve terminar em .csv ou .pdf: %1").arg(arquivo);
     else if (!relatorio.RelModelo.printToPdf(arquivo))
         erro = QStringLiteral("não foi possível gravar %1").arg(arquivo);
-    return erro;
+    if (!erro.isEmpty()) {
+        err << "erro: " << erro << "\n";
+        return 1;
+    }
+    out << "gravado: " << arquivo << "\n";
+    return 0;
 }
 
 using Executa = std::function<int(TDMPrincipal &, const QString &ano, const QString &uf,
@@ -104,13 +109,9 @@ int critica(const QStringList &args, QTextStream &out, QTextStream &err)
             out << "Crítica de " << uf << " " << ano << ": " << falhas.size() << " falhas.\n";
             if (!arquivo.isEmpty()) {
                 TFormRelCritica relatorio(dm, ano, uf, falhas);
-                const QString erro = grava(arquivo, Critica::cabecalhoPlanilha(),
-                                           Critica::planilha(falhas), relatorio);
-                if (!erro.isEmpty()) {
-                    err << "erro: " << erro << "\n";
+                if (grava(arquivo, Critica::cabecalhoPlanilha(), Critica::planilha(falhas),
+                          relatorio, out, err))
                     return 1;
-                }
-                out << "gravado: " << arquivo << "\n";
             }
             return falhas.isEmpty() ? 0 : 1;
         });
@@ -147,14 +148,8 @@ int painel(const QStringList &args, QTextStream &out, QTextStream &err)
                            return 0;
                        }
                        TFormRelPainel relatorio(dm, dados);
-                       const QString erro = grava(arquivo, Painel::cabecalhoPlanilha(),
-                                                  Painel::planilha(dados), relatorio);
-                       if (!erro.isEmpty()) {
-                           err << "erro: " << erro << "\n";
-                           return 1;
-                       }
-                       out << "gravado: " << arquivo << "\n";
-                       return 0;
+                       return grava(arquivo, Painel::cabecalhoPlanilha(), Painel::planilha(dados),
+                                    relatorio, out, err);
                    });
 }
 
