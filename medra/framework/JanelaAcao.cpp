@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,4 +61,9 @@ void JanelaAcao::keyPressEvent(QKeyEvent *event)
     } else if (event->key() != Qt::Key_Escape) {
         QDialog::keyPressEvent(event);
     }
+}
+
+void JanelaAcao::cabeNaTela(const QSize &tamanho)
+{
+    resize(tamanho.boundedTo(screen()->availableGeometry().size()));
 }

@@ -21,6 +21,8 @@ protected:
                       QStyle::StandardPixmap icon);
     // Where the window lays out its controls, under the tool bar.
     QVBoxLayout *corpo() const { return m_corpo; }
+    // Gives the window the size asked for, or as much of it as the screen has room for.
+    void cabeNaTela(const QSize &tamanho);
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,11 +35,6 @@ void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &
     const QString erro = ReportCsv(cabecalho, linhas).save(caminho);
     if (!erro.isEmpty())
         Mensagem::informa(erro);
-}
-
-void cabeNaTela(QWidget *janela, const QSize &tamanho)
-{
-    janela->resize(tamanho.boundedTo(janela->screen()->availableGeometry().size()));
 }
 
 TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
@@ -99,7 +93,7 @@ TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
     linha->addWidget(BtnExportar);
     corpo()->addLayout(linha);
     connect(BtnExportar, &QPushButton::clicked, this, [this] { exporta(); });
-    cabeNaTela(this, {1200, 600});
+    cabeNaTela({1200, 600});
 }
 
 void TfrmCriticaDados::imprime()

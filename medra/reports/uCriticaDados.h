@@ -11,9 +11,6 @@ class QPushButton;
 void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &cabecalho,
                    const QList<QStringList> &linhas);
 
-// Gives the window the size asked for, or as much of it as the screen has room for.
-void cabeNaTela(QWidget *janela, const QSize &tamanho);
-
 // "Crítica dos Dados": the critique's faults of the state's year, one per row, to print or to
 // export for a spreadsheet.
 class TfrmCriticaDados : public JanelaAcao {

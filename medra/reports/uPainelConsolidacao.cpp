@@ -75,7 +75,7 @@ void TfrmPainelConsolidacao::abreNaTela()
 {
     const int tudo = minimumSizeHint().width();
     DBGrid1->setMinimumWidth(DBGrid1->minimumSizeHint().width() / 2);
-    cabeNaTela(this, {tudo, 720});
+    cabeNaTela({tudo, 720});
 }
 
 void TfrmPainelConsolidacao::criaFiltros()
