@@ -35,20 +35,6 @@ using namespace Firebird;
 
 namespace {
 
-struct Medida {
-    double segundos = 0;
-    double cpu = 0;
-};
-
-template<typename F> Medida mede(F &&f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = cpuAgora();
-    f();
-    return {double(timer.nsecsElapsed()) / 1e9, cpuAgora() - cpu};
-}
-
 // One table's rows as the files hold them: text values, one list per row.
 struct Tabela {
     QString tipo;
@@ -322,17 +308,6 @@ void imprime(const char *nome, qint64 linhas, const Medida &m)
 {
     std::printf("  %-34s %9.2f s %10.0f linhas/s  CPU %7.2f s\n", nome, m.segundos,
                 double(linhas) / m.segundos, m.cpu);
-}
-
-// Time and CPU each the median of the runs'.
-Medida mediana(QList<Medida> medidas)
-{
-    auto meio = [&](auto campo) {
-        std::sort(medidas.begin(), medidas.end(),
-                  [&](const Medida &a, const Medida &b) { return a.*campo < b.*campo; });
-        return medidas[medidas.size() / 2].*campo;
-    };
-    return {meio(&Medida::segundos), meio(&Medida::cpu)};
 }
 
 void razao(const Medida &camada, const Medida &teto)

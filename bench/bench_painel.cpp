@@ -42,28 +42,18 @@ constexpr auto ano = "2001";
 // The wall and CPU times of a phase, one per round.
 struct Fase {
     const char *nome;
-    std::vector<double> parede;
-    std::vector<double> cpu;
+    QList<Medida> rodadas;
 
-    template<class F> void mede(F &&f)
-    {
-        QElapsedTimer timer;
-        const double inicio = cpuAgora();
-        timer.start();
-        f();
-        parede.push_back(double(timer.nsecsElapsed()) / 1e9);
-        cpu.push_back(cpuAgora() - inicio);
-    }
+    template<class F> void mede(F &&f) { rodadas.append(::mede(f)); }
 
     void imprime() const
     {
-        const auto mediana = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        std::printf("  %-44s mediana %.3f s (%.3f a %.3f), CPU %.3f s\n", nome, mediana(parede),
-                    *std::min_element(parede.begin(), parede.end()),
-                    *std::max_element(parede.begin(), parede.end()), mediana(cpu));
+        const auto [menor, maior] = std::minmax_element(
+            rodadas.begin(), rodadas.end(),
+            [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
+        const Medida meio = mediana(rodadas);
+        std::printf("  %-44s mediana %.3f s (%.3f a %.3f), CPU %.3f s\n", nome, meio.segundos,
+                    menor->segundos, maior->segundos, meio.cpu);
     }
 };
 
@@ -239,11 +229,11 @@ int main(int argc, char **argv)
     std::printf("Carga da máquina no início: %.1f\n", cargaDaMaquina());
     QList<Critica::Falha> falhas;
     Painel::Dados dados;
-    Fase critica {"crítica (leitura e regras)", {}, {}};
-    Fase consulta {"consulta do painel", {}, {}};
-    Fase linhaDeComando {"painel com a crítica (linha de comando)", {}, {}};
-    Fase construida {"janela construída (crítica, consulta, modelo)", {}, {}};
-    Fase mostrada {"janela mostrada (colunas e pintura)", {}, {}};
+    Fase critica {"crítica (leitura e regras)", {}};
+    Fase consulta {"consulta do painel", {}};
+    Fase linhaDeComando {"painel com a crítica (linha de comando)", {}};
+    Fase construida {"janela construída (crítica, consulta, modelo)", {}};
+    Fase mostrada {"janela mostrada (colunas e pintura)", {}};
     for (int r = 0; r < rodadas; ++r) {
         critica.mede([&] { falhas = Critica::critica(db, ano, uf); });
         consulta.mede([&] { Painel::leLinhas(db, ano, uf, {}, falhas); });
