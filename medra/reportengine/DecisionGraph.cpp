@@ -7,17 +7,15 @@
 #include <QBarSet>
 #include <QCoreApplication>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QValueAxis>
 
 namespace {
 
-// A page's chart is drawn at this width in screen pixels, then scaled as an image of this
-// many times the pixels: sharp on paper, with the proportions of the window's chart.
+// A page's chart is laid out at this width in screen pixels, then drawn scaled to the page, in
+// vectors: the proportions of the window's chart, and its words are text in the PDF.
 constexpr qreal pageChartWidth = 960.0;
-constexpr qreal imageScale = 3.0;
 
 // Distinct colours, so that side-by-side bars of neighbouring columns never blend.
 const QColor barColors[]
@@ -31,6 +29,19 @@ QString labelFormat(const QString &mask)
     const qsizetype point = mask.indexOf(QLatin1Char('.'));
     const qsizetype decimals = point < 0 ? 0 : mask.size() - point - 1;
     return QStringLiteral("%.%1f").arg(decimals);
+}
+
+// Without ligatures, so that a chart's words are found in its PDF as they are written.
+QFont unshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+void unshapeAxis(QAbstractAxis &axis)
+{
+    axis.setLabelsFont(unshaped(axis.labelsFont()));
+    axis.setTitleFont(unshaped(axis.titleFont()));
 }
 
 } // namespace
@@ -74,10 +85,11 @@ void TDecisionGraph::build(QChart &chart, const DecisionCube &cube, const QStrin
     QFont titleFont;
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
-    chart.setTitleFont(titleFont);
+    chart.setTitleFont(unshaped(titleFont));
     chart.setLocalizeNumbers(true);
     chart.setLocale(QLocale());
     chart.legend()->setAlignment(Qt::AlignBottom);
+    chart.legend()->setFont(unshaped(chart.legend()->font()));
     if (cube.rowValues().isEmpty() || cube.colValues().isEmpty())
         return;
 
@@ -97,12 +109,14 @@ void TDecisionGraph::build(QChart &chart, const DecisionCube &cube, const QStrin
     categories->append(cube.rowValues());
     categories->setTitleText(cube.rowDimension());
     chart.addAxis(categories, Qt::AlignBottom);
+    unshapeAxis(*categories); // after the theme gave the axis its fonts
     series->attachAxis(categories);
 
     auto *values = new QValueAxis;
     values->setLabelFormat(labelFormat(cube.displayFormat()));
     values->setTitleText(QStringLiteral("Valor (R$)"));
     chart.addAxis(values, Qt::AlignLeft);
+    unshapeAxis(*values);
     series->attachAxis(values);
     values->setMin(0.0);
     values->applyNiceNumbers();
@@ -121,13 +135,8 @@ void TDecisionGraph::render(const DecisionCube &cube, const QString &title, QPai
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 
-    QImage image((size * imageScale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(imageScale);
-    image.fill(Qt::white);
-    {
-        QPainter imagePainter(&image);
-        imagePainter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&imagePainter, QRectF(QPointF(0.0, 0.0), size), chart->geometry());
-    }
-    painter.drawImage(target, image);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, target, chart->geometry());
+    painter.restore();
 }

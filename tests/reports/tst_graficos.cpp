@@ -268,18 +268,22 @@ private Q_SLOTS:
         QCOMPARE(janela.DecisionGridRpt1.DecisionGrid(), &janela.DecisionCube1);
     }
 
-    // Without a screen: the grid's page, then the chart on a landscape page.
+    // Without a screen: the grid's page, then the chart on a landscape page, whose words are
+    // text as written ("fi" not one glyph).
     void commandLinePrintsGridThenChart_data()
     {
         QTest::addColumn<QString>("relatorio");
-        QTest::addColumn<QString>("titulo"); // past "fi", which pdftotext reads as one glyph
+        QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("linhaDeSe");
+        QTest::addColumn<QString>("legenda");
         QTest::newRow("grafico-fonte") << "grafico-fonte"
-                                       << "Fonte Comprovação"
-                                       << "SE\\s+1.234,500\\s+0,125";
+                                       << "Grafico Fonte Comprovação"
+                                       << "SE\\s+1.234,500\\s+0,125"
+                                       << "Drogaria/Farmácia";
         QTest::newRow("grafico-aplicacao") << "grafico-aplicacao"
-                                           << "de aplicação de Recursos"
-                                           << "SE\\s+100,50\\s+20,00";
+                                           << "Gráfico de aplicação de Recursos"
+                                           << "SE\\s+100,50\\s+20,00"
+                                           << "Elenco Minimo";
     }
 
     void commandLinePrintsGridThenChart()
@@ -287,6 +291,7 @@ private Q_SLOTS:
         QFETCH(QString, relatorio);
         QFETCH(QString, titulo);
         QFETCH(QString, linhaDeSe);
+        QFETCH(QString, legenda);
         fonteDeExemplo();
         compra("SE", 1, 100.5);
         compra("SE", 9, 20);
@@ -302,6 +307,9 @@ private Q_SLOTS:
         QCOMPARE(paginas.size(), 2);
         QVERIFY(paginas[0].contains(titulo));
         QVERIFY(QRegularExpression(linhaDeSe).match(paginas[0]).hasMatch());
+        QVERIFY2(paginas[1].contains(titulo), qPrintable(paginas[1]));
+        QVERIFY(paginas[1].contains("Valor (R$)"));
+        QVERIFY(paginas[1].contains(legenda));
         const QString info = fixture::executa("pdfinfo", {"-f", "1", "-l", "2", pdf});
         QVERIFY(info.contains("Page    1 size:  595 x 842 pts (A4)"));
         QVERIFY(info.contains("Page    2 size:  842 x 595 pts (A4)"));
