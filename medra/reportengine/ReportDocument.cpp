@@ -15,9 +15,12 @@ QRectF scaled(const QRectF &rect, qreal factor)
     return {rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor};
 }
 
+} // namespace
+
 // Where a text of one line starts on its baseline, placed in its rect as drawing it in the
 // rect would place it, without laying it out again.
-QPointF origin(const ReportItem &item, const QFontMetricsF &metrics, qreal dotsPerMm)
+QPointF ReportDocument::textOrigin(const ReportItem &item, const QFontMetricsF &metrics,
+                                   qreal dotsPerMm)
 {
     const QRectF rect = scaled(item.rect, dotsPerMm);
     const qreal width = item.textWidth * dotsPerMm;
@@ -33,8 +36,6 @@ QPointF origin(const ReportItem &item, const QFontMetricsF &metrics, qreal dotsP
         y = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     return {x, y};
 }
-
-} // namespace
 
 ReportDocument::ReportDocument(const QPageLayout &layout) : m_layout(layout) { }
 
@@ -61,7 +62,7 @@ void ReportDocument::paintPage(QPainter &painter, qsizetype index) const
     paintPage(painter, m_pages.at(index));
 }
 
-void ReportDocument::paintPage(QPainter &painter, const ReportPage &page, bool shapedGlyphs)
+void ReportDocument::paintPage(QPainter &painter, const ReportPage &page)
 {
     // Device units rather than a scaled painter, so that fonts keep their point sizes.
     const qreal dotsPerMm = painter.device()->logicalDpiX() / millimetresPerInch;
@@ -83,10 +84,7 @@ void ReportDocument::paintPage(QPainter &painter, const ReportPage &page, bool s
                 metrics.emplace(item.font, painter.device());
             }
             if (item.textWidth >= 0.0) {
-                if (shapedGlyphs && !item.glyphs.isEmpty())
-                    painter.drawGlyphRun(origin(item, *metrics, dotsPerMm), item.glyphs);
-                else
-                    painter.drawText(origin(item, *metrics, dotsPerMm), item.text);
+                painter.drawText(textOrigin(item, *metrics, dotsPerMm), item.text);
                 break;
             }
             // A text fits its element's width (ReportTextFit), but its lines may be a little

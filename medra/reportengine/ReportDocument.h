@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+class QFontMetricsF;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -44,9 +45,10 @@ public:
     // Draws every page on a printer or PDF writer, whose painter starts at the page area.
     bool print(QPagedPaintDevice &device) const;
     void paintPage(QPainter &painter, qsizetype index) const;
-    // With `shapedGlyphs`, texts are drawn from the glyphs they were measured with: for a
-    // painter on the PDF writer, whose resolution they were shaped for.
-    static void paintPage(QPainter &painter, const ReportPage &page, bool shapedGlyphs = false);
+    static void paintPage(QPainter &painter, const ReportPage &page);
+    // Where a text of one line starts on its baseline, in dots of the metrics' device.
+    static QPointF textOrigin(const ReportItem &item, const QFontMetricsF &metrics,
+                              qreal dotsPerMm);
 
 private:
     QPageLayout m_layout;

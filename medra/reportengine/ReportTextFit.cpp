@@ -4,14 +4,16 @@
 
 namespace {
 
-constexpr qreal dotsPerInch = 1200.0; // the PDF writer's, so widths are measured unhinted
+constexpr qreal dotsPerInch = 1200.0; // fine enough that widths are measured unhinted
 constexpr qreal dotsPerMm = dotsPerInch / 25.4;
 constexpr std::size_t fontsRemembered = 8;
 constexpr qsizetype linesRemembered = 1024;
 
-const QPaintDevice &measuringDevice()
+} // namespace
+
+QPaintDevice &ReportTextFit::pdfDevice()
 {
-    static const QImage device = [] {
+    static QImage device = [] {
         QImage image(1, 1, QImage::Format_Mono);
         const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
         image.setDotsPerMeterX(dotsPerMetre);
@@ -21,6 +23,8 @@ const QPaintDevice &measuringDevice()
     return device;
 }
 
+namespace {
+
 // Texts are drawn from the glyphs of the font itself when nothing would shape them otherwise:
 // no ligatures and no spacing of their own.
 QRawFont unshapedGlyphs(const QFont &font)
@@ -28,7 +32,7 @@ QRawFont unshapedGlyphs(const QFont &font)
     const bool plain = (font.styleStrategy() & QFont::PreferNoShaping)
         && font.letterSpacing() == 0.0 && font.wordSpacing() == 0.0
         && font.capitalization() == QFont::MixedCase;
-    return plain ? QRawFont::fromFont(QFont(font, &measuringDevice())) : QRawFont();
+    return plain ? QRawFont::fromFont(QFont(font, &ReportTextFit::pdfDevice())) : QRawFont();
 }
 
 // The text's glyphs, kerned and placed on one line from x = 0, and their width; none when the
@@ -70,7 +74,7 @@ ReportTextFit::Measured &ReportTextFit::measuredFor(const QFont &font)
     if (m_fonts.size() >= fontsRemembered)
         m_fonts.pop_back();
     return m_fonts.emplace_front(
-        Measured {font, QFontMetricsF(font, &measuringDevice()), unshapedGlyphs(font), {}});
+        Measured {font, QFontMetricsF(font, &pdfDevice()), unshapedGlyphs(font), {}});
 }
 
 const ReportTextFit::Line &ReportTextFit::lineOf(const QString &text, Measured &measured)

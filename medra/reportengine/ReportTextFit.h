@@ -17,6 +17,8 @@ class ReportTextFit {
 public:
     // Fits the item's text into its rect's width; returns how much taller the rect became.
     qreal fit(ReportItem &item, bool mayGrow);
+    // The resolution of the PDF, at which texts are measured, shaped and laid out.
+    static QPaintDevice &pdfDevice();
 
 private:
     // A text on one line: its width in dots and, where it could be shaped from the font's

@@ -5,7 +5,9 @@
 #include "reports/ReportPreview.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLocale>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -66,6 +68,17 @@ QList<Word> firstPageWords(const QString &path)
                       match.captured(3).toDouble(), match.captured(4).toDouble()});
     }
     return words;
+}
+
+// The first page as a grey picture at 100 dots per inch.
+QImage firstPageImage(const QString &path)
+{
+    const QString base = path + QStringLiteral("-pagina");
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+         QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), path, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
 QString pageSize(const QString &path)
@@ -219,6 +232,8 @@ private slots:
     void longTextsStayInTheirColumn();
     void textsReadBackWholeAndInPlace_data();
     void textsReadBackWholeAndInPlace();
+    void pdfLooksAsThePainterDrawsIt_data();
+    void pdfLooksAsThePainterDrawsIt();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
@@ -658,6 +673,74 @@ void tst_ReportEngine::textsReadBackWholeAndInPlace()
     QCOMPARE(rightWords.join(QLatin1Char(' ')), text);
     QVERIFY2(qAbs(leftStart - columnLeft) < 0.5, qPrintable(QString::number(leftStart)));
     QVERIFY2(qAbs(rightEnd - columnRight) < 0.5, qPrintable(QString::number(rightEnd)));
+}
+
+void tst_ReportEngine::pdfLooksAsThePainterDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("accents") << QStringLiteral("Município de São José: ação básica, 246.106,90")
+                             << int(Qt::AlignLeft) << false;
+    QTest::newRow("kerned pairs, bold, right")
+        << QStringLiteral("AVAWAT Tôjo LTDA 1.234,56") << int(Qt::AlignRight) << true;
+    QTest::newRow("a character of another font, centred")
+        << QStringLiteral("Conferido \u2713 246.106,90") << int(Qt::AlignHCenter) << false;
+    QTest::newRow("wrapped on words, right")
+        << QStringLiteral("Amoxicilina tri-hidratada 500 mg + clavulanato de potássio 125 mg "
+                          "comprimido revestido")
+        << int(Qt::AlignRight) << false;
+}
+
+// The PDF is written by the engine itself, the preview and the printer by a painter: the same
+// page rendered from both has the same pixels but for the edges of a few glyphs.
+void tst_ReportEngine::pdfLooksAsThePainterDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, alignment);
+    QFETCH(bool, bold);
+
+    Report report;
+    ReportBand &title = report.addBand(ReportBand::Kind::Title, 40);
+    title.setFrame(ReportFrameAll).setBold(bold);
+    title.addLabel(text, {10, 2, 50, 4}).setAlignment(Qt::Alignment(alignment));
+    title.addLabel(text, {10, 12, 170, 8})
+        .setAlignment(Qt::Alignment(alignment))
+        .setFontSize(14)
+        .setColor(QColor(0x1f, 0x77, 0xb4))
+        .setBackground(QColor(0xee, 0xee, 0xee));
+    title.addLabel(text, {10, 24, 170, 4}).setFontSize(8).setFrame(ReportSide::Bottom);
+
+    const QString engine = pdfPath(QStringLiteral("engine-") + QTest::currentDataTag());
+    QVERIFY(report.printToPdf(engine));
+    const QString painter = pdfPath(QStringLiteral("painter-") + QTest::currentDataTag());
+    QPdfWriter writer(painter);
+    writer.setPageLayout(report.pageLayout());
+    QVERIFY(report.generate(writer.pageLayout()).print(writer));
+
+    const QImage mine = firstPageImage(engine);
+    const QImage theirs = firstPageImage(painter);
+    QCOMPARE(mine.size(), theirs.size());
+    int inked = 0;
+    int differing = 0;
+    for (int y = 0; y < mine.height(); ++y) {
+        const uchar *a = mine.constScanLine(y);
+        const uchar *b = theirs.constScanLine(y);
+        for (int x = 0; x < mine.width(); ++x) {
+            inked += b[x] < 128;
+            differing += qAbs(a[x] - b[x]) > 96;
+        }
+    }
+    QVERIFY(inked > 1000);
+    QVERIFY2(differing * 50 < inked,
+             qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(inked)));
+    // Every font is in the file, cut to the glyphs used, and its text reads back.
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {engine}).split(QLatin1Char('\n'));
+    for (const QString &font : fonts.mid(2, fonts.size() - 3))
+        QVERIFY2(font.contains(QStringLiteral("Identity-H       yes yes yes")), qPrintable(font));
+    const QString read = pdfPages(engine).value(0).simplified();
+    QVERIFY2(read.contains(text.section(QLatin1Char(' '), 0, 3)), qPrintable(read));
 }
 
 QTEST_MAIN(tst_ReportEngine)

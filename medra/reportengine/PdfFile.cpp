@@ -1,0 +1,94 @@
+#include "PdfFile.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cmath>
+
+PdfFile::PdfFile(QIODevice &device) : m_device(device)
+{
+    // The binary bytes of the second line tell tools that the file is not plain text.
+    write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+}
+
+int PdfFile::reserve()
+{
+    m_offsets.append(-1);
+    return int(m_offsets.size());
+}
+
+void PdfFile::writeObject(int number, const QByteArray &body)
+{
+    m_offsets[number - 1] = m_position;
+    write(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
+}
+
+void PdfFile::writeStream(int number, const QByteArray &data, const QByteArray &entries)
+{
+    // zlib's fastest level: the text of a page repeats itself so much that higher levels take
+    // several times as long for a sixth less. qCompress puts the length before zlib's stream.
+    const QByteArray compressed = qCompress(data, 1).mid(4);
+    m_offsets[number - 1] = m_position;
+    write(QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(compressed.size())
+          + " /Filter /FlateDecode" + entries + " >>\nstream\n");
+    write(compressed);
+    write(QByteArrayLiteral("\nendstream\nendobj\n"));
+}
+
+bool PdfFile::finish(int catalog, int info)
+{
+    const qint64 table = m_position;
+    QByteArray xref
+        = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qint64 offset : std::as_const(m_offsets)) {
+        if (offset < 0)
+            m_failed = true;
+        xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    write(xref + "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root "
+          + Pdf::reference(catalog) + " /Info " + Pdf::reference(info) + " >>\nstartxref\n"
+          + QByteArray::number(table) + "\n%%EOF\n");
+    return !m_failed;
+}
+
+void PdfFile::write(const QByteArray &bytes)
+{
+    if (m_failed)
+        return;
+    if (m_device.write(bytes) != bytes.size())
+        m_failed = true;
+    m_position += bytes.size();
+}
+
+namespace Pdf {
+
+QByteArray number(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    QByteArray text = QByteArray::number(rounded == 0.0 ? 0.0 : rounded, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+QByteArray text(const QString &value)
+{
+    QByteArray utf16("\xFE\xFF", 2);
+    for (const QChar c : value) {
+        utf16.append(char(c.unicode() >> 8));
+        utf16.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + utf16.toHex() + '>';
+}
+
+QByteArray reference(int number)
+{
+    return QByteArray::number(number) + " 0 R";
+}
+
+} // namespace Pdf
