@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -255,8 +256,12 @@ QList<quint16> PdfFont::use(const QGlyphRun &run, const QString &text)
         glyphs.append(add(index));
         known = known && m_characters.contains(index);
     }
-    if (!known)
+    if (!known) {
         learnCharacters(text);
+        for (const quint32 index : indexes)
+            if (!m_characters.contains(index))
+                m_characters.insert(index, {}); // none of its characters: not looked for again
+    }
     return glyphs;
 }
 
@@ -369,9 +374,9 @@ QByteArray PdfFont::toUnicode() const
 {
     QList<std::pair<quint16, QString>> characters;
     for (qsizetype glyph = 1; glyph < m_indexes.size(); ++glyph) {
-        const auto found = m_characters.constFind(m_indexes[glyph]);
-        if (found != m_characters.cend())
-            characters.append({quint16(glyph), *found});
+        const QString character = m_characters.value(m_indexes[glyph]);
+        if (!character.isEmpty())
+            characters.append({quint16(glyph), character});
     }
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"

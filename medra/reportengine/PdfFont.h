@@ -39,5 +39,5 @@ private:
     QHash<quint32, quint16> m_glyphs; // the font's own index to the PDF's number
     QList<quint32> m_indexes; // the other way round
     QList<qreal> m_advances;
-    QHash<quint32, QString> m_characters; // by the font's own index
+    QHash<quint32, QString> m_characters; // by the font's own index; empty where none is known
 };
