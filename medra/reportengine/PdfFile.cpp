@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringEncoder>
 
 #include <cmath>
 
@@ -76,14 +77,14 @@ QByteArray number(double value, int decimals)
     return text;
 }
 
+QByteArray utf16(const QString &value)
+{
+    return QStringEncoder(QStringConverter::Utf16BE).encode(value);
+}
+
 QByteArray text(const QString &value)
 {
-    QByteArray utf16("\xFE\xFF", 2);
-    for (const QChar c : value) {
-        utf16.append(char(c.unicode() >> 8));
-        utf16.append(char(c.unicode() & 0xFF));
-    }
-    return '<' + utf16.toHex() + '>';
+    return '<' + (QByteArrayLiteral("\xFE\xFF") + utf16(value)).toHex() + '>';
 }
 
 QByteArray reference(int number)

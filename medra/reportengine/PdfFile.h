@@ -34,6 +34,8 @@ private:
 namespace Pdf {
 // A number as PDF writes it: at most `decimals` decimals, no trailing zeros.
 QByteArray number(double value, int decimals = 2);
+// Big-endian UTF-16, as PDF and TrueType store text.
+QByteArray utf16(const QString &value);
 // A text string in UTF-16 with its byte-order mark, as hex.
 QByteArray text(const QString &value);
 QByteArray reference(int number);

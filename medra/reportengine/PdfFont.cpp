@@ -202,22 +202,12 @@ QByteArray nameTable(const QString &family, const QString &style, const QByteArr
     append16(table, int(names.size()));
     append16(table, 6 + 12 * int(names.size()));
     for (const auto &[id, text] : names) {
-        QByteArray utf16;
-        for (const QChar c : text)
-            append16(utf16, c.unicode());
+        const QByteArray utf16 = Pdf::utf16(text);
         for (const int v : {3, 1, 0x409, id, int(utf16.size()), int(strings.size())})
             append16(table, v);
         strings.append(utf16);
     }
     return table + strings;
-}
-
-QByteArray utf16Hex(const QString &text)
-{
-    QByteArray utf16;
-    for (const QChar c : text)
-        append16(utf16, c.unicode());
-    return utf16.toHex().toUpper();
 }
 
 QByteArray fontUnits(qreal pixels)
@@ -389,7 +379,8 @@ QByteArray PdfFont::toUnicode() const
         for (qsizetype i = first; i < last; ++i) {
             QByteArray code;
             append16(code, characters[i].first);
-            cmap += '<' + code.toHex().toUpper() + "> <" + utf16Hex(characters[i].second) + ">\n";
+            cmap += '<' + code.toHex().toUpper() + "> <"
+                + Pdf::utf16(characters[i].second).toHex().toUpper() + ">\n";
         }
         cmap += "endbfchar\n";
     }
