@@ -68,10 +68,8 @@ struct Tabela {
                 mes = j;
             if (const QByteArray codes = codigosDe(name); !codes.isEmpty())
                 codigos.append({j, codes});
-            if (this->colunas[j].kind == ColumnInfo::Text) {
-                textos.append(j);
+            if (this->colunas[j].kind == ColumnInfo::Text)
                 maiorLinha = std::max(maiorLinha, qsizetype(this->colunas[j].length));
-            }
         }
     }
 
@@ -123,7 +121,6 @@ struct Tabela {
     int medicamento = -1;
     int mes = -1;
     QList<QPair<int, QByteArray>> codigos; // the columns of a code table, with its codes
-    QList<int> textos;
     // No value or column name an export writes is longer: a number, a date and a moment take
     // fewer characters, a text at most its column's.
     qsizetype maiorLinha = 64;
@@ -324,12 +321,6 @@ private:
                                     .arg(m_tabela.colunas[coluna].name, trecho(valor),
                                          QString::fromLatin1(codigos))};
         }
-        for (int coluna : std::as_const(m_tabela.textos))
-            for (const char c : m_valores[coluna])
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                    throw Invalido {QStringLiteral("campo %1: caractere de controle (código %2)")
-                                        .arg(m_tabela.colunas[coluna].name)
-                                        .arg(int(static_cast<unsigned char>(c)))};
         if (m_tabela.medicamento >= 0) {
             const int codigo = int(ValoresArquivo::valor(m_tabela.colunas[m_tabela.medicamento],
                                                          m_valores[m_tabela.medicamento])

@@ -50,9 +50,8 @@ void LeitorLinhas::le()
     m_bloco.remove(0, m_posicao);
     m_posicao = 0;
     const QByteArray more = m_device.read(tamanhoBloco);
-    const qsizetype nul = more.indexOf('\0');
-    m_bloco += nul < 0 ? more : more.left(nul);
-    m_fim = more.isEmpty() || nul >= 0;
+    m_bloco += more;
+    m_fim = more.isEmpty();
 }
 
 bool LeitorLinhas::proxima(QByteArray &line)
@@ -62,8 +61,19 @@ bool LeitorLinhas::proxima(QByteArray &line)
     for (;;) {
         const char *data = m_bloco.constData();
         const qsizetype size = m_bloco.size();
-        for (; end < size && data[end] != '\r' && data[end] != '\n'; ++end)
-            bytesOr |= static_cast<unsigned char>(data[end]);
+        for (; end < size; ++end) {
+            const auto b = static_cast<unsigned char>(data[end]);
+            if (b < 0x20 || b == 0x7f) {
+                if (b == '\r' || b == '\n')
+                    break;
+                throw ExchangeError(QStringLiteral("a linha %1 tem um caractere de controle "
+                                                   "(código %2), que um arquivo de texto não "
+                                                   "tem: o arquivo está danificado")
+                                        .arg(m_numero + 1)
+                                        .arg(int(b)));
+            }
+            bytesOr |= b;
+        }
         if (m_maiorLinha > 0 && end - m_posicao > m_maiorLinha)
             throw ExchangeError(QStringLiteral("a linha %1 passa de %2 caracteres, mais do que "
                                                "qualquer valor do arquivo pode ter")

@@ -6,10 +6,11 @@
 #include <QString>
 
 // Reads an exchange file's text line by line: CR LF, a lone CR and a lone LF each end a line,
-// a break at the very end adds no empty line, a NUL byte ends the text. Bytes are
-// Windows-1252. The file is read in blocks as the lines are asked for, so a file of any size
-// costs one block of memory; a line longer than the longest one allowed is refused as soon as
-// it passes that length (ExchangeError).
+// a break at the very end adds no empty line. Bytes are Windows-1252. The file is read in
+// blocks as the lines are asked for, so a file of any size costs one block of memory; a line
+// longer than the longest one allowed is refused as soon as it passes that length, and a
+// line holding any other control byte (a NUL, say) as soon as it is read (ExchangeError):
+// such a file was damaged, and what follows the byte would otherwise be lost or misread.
 class LeitorLinhas {
 public:
     LeitorLinhas(QIODevice &device, qsizetype maiorLinha);

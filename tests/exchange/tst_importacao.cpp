@@ -82,8 +82,6 @@ private Q_SLOTS:
         QTest::newRow("a break at the end adds no line")
             << QByteArray("a\r\n") << QStringList {"a"};
         QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList {"a", "", "b"};
-        QTest::newRow("a NUL ends the text")
-            << QByteArray("a\nb\0c\nd", 7) << QStringList {"a", "b"};
         QTest::newRow("empty") << QByteArray() << QStringList {};
         QTest::newRow("Windows-1252")
             << QByteArray("A\xE7\x61\xED \x80 N\xBA") << QStringList {"Açaí € Nº"};
@@ -267,6 +265,28 @@ private Q_SLOTS:
         QTest::newRow("50 MB of garbage") << mov << garbage << "cabeçalho";
         QTest::newRow("valid header, then 50 MB of garbage")
             << mov << arquivo(movimento, {}) + garbage.replace('\0', 'x') << "registro 1";
+        // A byte that no line of text holds means a damaged file: wherever it is, nothing of
+        // the file is taken, not even the rows before it.
+        const QByteArray inteiro
+            = arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("4", "3")});
+        const qsizetype segundo = arquivo(movimento, {movimentoDe("3", "3")}).size();
+        const struct {
+            const char *onde;
+            qsizetype posicao;
+            QString linha;
+        } lugares[] = {
+            {"at the start", 0, "o cabeçalho não é o da tabela TB_MOVIMENTO_MUNICIPIO: a linha 1"},
+            {"between rows", segundo, "registro 2: a linha 31"},
+            {"inside a value", segundo + 9, "registro 2: a linha 33"},
+            {"at the end", inteiro.size(), "registro 3: a linha 46"},
+        };
+        for (const char byte : {'\0', '\x01', '\t', '\x1a', '\x1b', '\x7f'})
+            for (const auto &lugar : lugares)
+                QTest::addRow("control byte %d %s", int(byte), lugar.onde)
+                    << mov << QByteArray(inteiro).insert(lugar.posicao, byte)
+                    << lugar.linha
+                        + QStringLiteral(" tem um caractere de controle (código %1)")
+                              .arg(int(byte));
     }
 
     void badInputChangesNothing()
@@ -344,7 +364,7 @@ private Q_SLOTS:
             << "campo ST_ORIGEM: \"X\" não é um dos códigos EM";
         QTest::newRow("a control character in a document number")
             << 0 << fon << arquivo(fonte, {replaced(documento, 7, "NF\x01 12")})
-            << "registro 1 (linha 22): campo NR_NUMERO_DOC: caractere de controle (código 1)";
+            << "registro 1: a linha 19 tem um caractere de controle (código 1)";
         QTest::newRow("a tab in a document number")
             << 0 << fon << arquivo(fonte, {replaced(documento, 7, "NF\t12")})
             << "caractere de controle (código 9)";

@@ -67,6 +67,12 @@ int contaLinhas(Database &db, const QString &table, int cidade)
         .toInt();
 }
 
+// A closed month of São Paulo whose amount spent is gastos.
+QStringList mesDe(const QString &mes, const QString &gastos)
+{
+    return {"2001", "SP", "3550308", mes, "1", "2", "3", "4", gastos, "2", "0", "0", "", "", "0"};
+}
+
 // The seed of the kill moments: MEDRA_SEMENTE when given, else a new one.
 quint32 semente()
 {
@@ -128,6 +134,51 @@ private Q_SLOTS:
 
         QFile::remove(dir.filePath("SP2001355030TB_SALDO_INICIAL.TXT"));
         QCOMPARE(cli({"--db", tdb.path(), dir.path()}), 0);
+    }
+
+    // A file with a zero byte is damaged wherever the byte is: the run refuses it whole,
+    // naming the row, exits non-zero, and the months it carries keep the rows they had.
+    void aZeroByteRefusesTheWholeFile_data()
+    {
+        QTest::addColumn<qsizetype>("posicao");
+        QTest::addColumn<QString>("motivo");
+        const qsizetype segundo = arquivo(movimento, {mesDe("3", "5")}).size();
+        QTest::newRow("at the start")
+            << qsizetype(0) << "o cabeçalho não é o da tabela TB_MOVIMENTO_MUNICIPIO: a linha 1";
+        QTest::newRow("after the first row") << segundo << "registro 2: a linha 31";
+        QTest::newRow("at the end") << qsizetype(-1) << "registro 3: a linha 46";
+    }
+
+    void aZeroByteRefusesTheWholeFile()
+    {
+        QFETCH(qsizetype, posicao);
+        QFETCH(QString, motivo);
+        TestDatabase tdb;
+        QTemporaryDir dir;
+        const QString nome = "SP2001355030TB_MOVIMENTO.TXT";
+        grava(dir.filePath(nome), arquivo(movimento, {mesDe("3", "5"), mesDe("4", "5")}));
+        QStringList antes;
+        {
+            Database db;
+            db.attach(tdb.settings());
+            parametros(db, "SP", 0);
+        }
+        QCOMPARE(cli({"--db", tdb.path(), dir.path()}), 0);
+        {
+            Database db;
+            db.attach(tdb.settings());
+            antes = todas(db);
+        }
+        QByteArray danificado = arquivo(movimento, {mesDe("3", "7"), mesDe("4", "7")});
+        danificado.insert(posicao < 0 ? danificado.size() : posicao, '\0');
+        grava(dir.filePath(nome), danificado);
+        QCOMPARE(cli({"--db", tdb.path(), dir.path()}), 1);
+        QVERIFY2(saida.startsWith(nome + ": recusado, nada foi alterado: "), qPrintable(saida));
+        QVERIFY2(saida.contains(motivo + " tem um caractere de controle (código 0)"),
+                 qPrintable(saida));
+        Database db;
+        db.attach(tdb.settings());
+        QCOMPARE(todas(db), antes);
     }
 
     // Killed at any moment, every file is wholly in the database or not at all, and every
