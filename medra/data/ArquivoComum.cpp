@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -58,4 +59,20 @@ QString abreArquivoComum(QFile &file, const QString &path, qint64 maxBytes)
     }
     ::close(fd);
     return problema;
+}
+
+QString falhaDeGravacao(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("o disco está cheio");
+    return erroDoSistema(error);
+}
+
+QString falhaDeGravacao(const QFileDevice &file)
+{
+    struct statvfs disco;
+    if (file.error() == QFileDevice::ResourceError
+        || (file.handle() >= 0 && ::fstatvfs(file.handle(), &disco) == 0 && disco.f_bavail == 0))
+        return falhaDeGravacao(ENOSPC);
+    return file.errorString();
 }

@@ -1,11 +1,12 @@
 #include "ReportFile.h"
 
+#include "data/ArquivoComum.h"
+
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,15 +25,10 @@ QString writeWhole(QFileDevice &file, const QString &path,
     const bool written = write(file);
     const bool flushed = file.flush();
     if (file.error() != QFileDevice::NoError || !flushed)
-        return cannotWrite(path, file.errorString());
+        return cannotWrite(path, falhaDeGravacao(file));
     if (!written)
         return cannotWrite(path, QStringLiteral("o conteúdo não foi gerado por inteiro"));
     return {};
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -53,11 +49,11 @@ QString ReportFile::write(const QString &path, const std::function<bool(QIODevic
                         + QStringLiteral(".XXXXXX"));
     if (!file.open())
         return QStringLiteral("não foi possível criar um arquivo em %1: %2")
-            .arg(target.absolutePath(), file.errorString());
+            .arg(target.absolutePath(), falhaDeGravacao(file));
     if (const QString error = writeWhole(file, path, write); !error.isEmpty())
         return error;
     if (::fsync(file.handle()) != 0)
-        return cannotWrite(path, systemError());
+        return cannotWrite(path, falhaDeGravacao(errno));
     // A temporary file is created private; the report gets the modes of any file the user
     // writes.
     const mode_t mask = ::umask(0);
@@ -66,7 +62,7 @@ QString ReportFile::write(const QString &path, const std::function<bool(QIODevic
     if (std::rename(QFile::encodeName(file.fileName()).constData(),
                     QFile::encodeName(path).constData())
         != 0)
-        return cannotWrite(path, systemError());
+        return cannotWrite(path, falhaDeGravacao(errno));
     file.setAutoRemove(false);
     return {};
 }

@@ -1,7 +1,10 @@
 #include "RelatorioFixture.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using fixture::aracaju;
 
@@ -117,10 +120,66 @@ private Q_SLOTS:
         QCOMPARE(cli({"recursos-alocados", "--uf", "SE", "--municipio", QString::number(aracaju),
                       "-o", "/dev/full"}),
                  1);
-        QVERIFY2(erros.contains("erro: não foi possível gravar /dev/full: No space left on device"),
+        QVERIFY2(erros.contains("erro: não foi possível gravar /dev/full: o disco está cheio"),
                  qPrintable(erros));
         QCOMPARE(saida, QString());
         QVERIFY(!QFileInfo("/dev/full").isFile());
+    }
+
+    // A disk that fills up while the report is written, before its first block or anywhere
+    // in it (where the system may give no reason at all): told in the program's words with the
+    // file's name, the older file of that name left as it was and nothing else left behind.
+    void fullDiskIsTold_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<bool>("partOfIt");
+        QTest::newRow("no room, PDF") << "recursos.pdf" << false;
+        QTest::newRow("room for part of it, PDF") << "recursos.pdf" << true;
+        QTest::newRow("no room, CSV") << "recursos.csv" << false;
+    }
+
+    void fullDiskIsTold()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(bool, partOfIt);
+        QTemporaryDir mountPoint;
+        const QString disk = mountPoint.path();
+        if (::geteuid() != 0
+            || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk}) != 0)
+            QSKIP("needs root and mount to make a small disk");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
+        banco->parametros("SE", 0);
+        const QStringList report
+            = {"recursos-alocados", "--uf", "SE", "--municipio", QString::number(aracaju), "-o"};
+        const QString inteiro = dir.filePath(arquivo);
+        QCOMPARE(cli(report + QStringList {inteiro}), 0);
+        const qint64 blocks = partOfIt ? (QFileInfo(inteiro).size() - 1) / 4096 : 0;
+        const QString caminho = disk + "/" + arquivo;
+        const QByteArray antigo("o relatório do mês passado");
+        {
+            QFile velho(caminho);
+            QVERIFY(velho.open(QIODevice::WriteOnly));
+            velho.write(antigo);
+        }
+        for (qint64 freeBlocks = partOfIt ? 1 : 0; freeBlocks <= blocks; ++freeBlocks) {
+            {
+                QFile filler(disk + "/cheio");
+                QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+                const QByteArray page(4096, 'x');
+                while (filler.write(page) == page.size()) { }
+                QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 4096 * freeBlocks)));
+            }
+            QCOMPARE(cli(report + QStringList {caminho}), 1);
+            QVERIFY2(
+                erros.contains("erro: não foi possível gravar " + caminho + ": o disco está cheio"),
+                qPrintable(QString("%1 blocks free: %2").arg(freeBlocks).arg(erros)));
+            QCOMPARE(saida, QString());
+            QFile velho(caminho);
+            QVERIFY(velho.open(QIODevice::ReadOnly));
+            QCOMPARE(velho.readAll(), antigo);
+            QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+                     QStringList({"cheio", arquivo}));
+        }
     }
 
     // The rows and totals as a spreadsheet reads them: UTF-8 with a byte order mark, ";"
