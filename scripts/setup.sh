@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev li
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
           firebird3.0-server poppler-utils
           desktop-file-utils dpkg-dev file # the package test
-          strace) # creation stopped at each of its writes in the tests
+          strace # creation stopped at each of its writes in the tests
+          gdb) # a program killed inside the engine's lock in the tests
 packages+=(qt6-translations-l10n) # Qt's own dialogs (print preview, file dialog) in Portuguese
 packages+=(xvfb xauth openbox) # the tests' X server (xvfb-run needs xauth) and window manager
 packages+=(lintian) # the package test checks the package as Debian does

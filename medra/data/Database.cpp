@@ -34,6 +34,22 @@ QByteArray connectionBlock(const ConnectionSettings &settings, bool creating, in
 
 enum class Open { Attach, Create };
 
+// A server refuses a file that a program holds through its own engine: that program is to be
+// closed, or pointed at the server, not a server to be installed.
+DbError heldAgainstTheServer(const QString &database)
+{
+    const QString path = EmbeddedEngine::pathOnThisComputer(database);
+    const QString holder = path.isEmpty() ? QString() : EmbeddedEngine::otherUserOf(path);
+    return DbError(
+        QStringLiteral("O servidor do banco de dados não pôde abrir %1: %2 o mantém aberto só "
+                       "para si, sem passar pelo servidor; nada foi alterado. Feche esse "
+                       "programa, ou configure-o para usar o banco pelo servidor, e tente de "
+                       "novo.")
+            .arg(database,
+                 holder.isEmpty() ? QStringLiteral("outro programa do computador do servidor")
+                                  : holder + QStringLiteral(", neste computador,")));
+}
+
 // The engine refuses a file that another engine holds; the refusal names who holds it.
 IAttachment *open(const ConnectionSettings &settings, const QByteArray &dpb, Open how)
 {
@@ -47,8 +63,10 @@ IAttachment *open(const ConnectionSettings &settings, const QByteArray &dpb, Ope
                 : provider->attachDatabase(st, path.constData(), unsigned(dpb.size()), block);
         });
     } catch (const DbError &e) {
-        if (!e.hasCode(isc_already_opened) || EmbeddedEngine::isRemote(settings.database))
+        if (!e.hasCode(isc_already_opened))
             throw;
+        if (EmbeddedEngine::isRemote(settings.database))
+            throw heldAgainstTheServer(settings.database);
         const QString holder = EmbeddedEngine::otherUserOf(settings.database);
         throw DbError(QStringLiteral("O arquivo %1 está aberto por %2.")
                           .arg(settings.database,

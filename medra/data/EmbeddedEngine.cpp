@@ -8,7 +8,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -41,9 +44,9 @@ QString userDirectory(const QString &name)
     return path;
 }
 
-// One directory per account for the engine's lock files, the same whatever HOME is. Made
-// private; one that someone else made, or that is not a plain directory, is not used.
-QString accountLockDirectory()
+// One directory per account holding the engine's lock folders, the same whatever HOME is.
+// Made private; one that someone else made, or that is not a plain directory, is not used.
+QByteArray makeAccountLockDirectory()
 {
     const QByteArray path = QFile::encodeName(QDir::tempPath())
         + QByteArray("/medra-firebird-lock-") + QByteArray::number(::getuid());
@@ -51,8 +54,80 @@ QString accountLockDirectory()
     struct stat info;
     if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
         && (info.st_mode & 077) == 0)
-        return QFile::decodeName(path);
-    return userDirectory(QStringLiteral("firebird-lock"));
+        return path;
+    return QFile::encodeName(userDirectory(QStringLiteral("firebird-lock")));
+}
+
+QByteArray accountLockDirectory()
+{
+    static const QByteArray path = makeAccountLockDirectory();
+    return path;
+}
+
+const QByteArray processFolderPrefix("processo-");
+const char ownerFile[] = "/dono";
+
+// Removes the lock folders whose process is gone: its owner file is no longer locked. The
+// lock goes with the process however it ends, whatever became of its number; a folder
+// without an owner file is not ours to judge.
+void sweepDeadFolders(const QByteArray &parent)
+{
+    const QDir dir(QFile::decodeName(parent));
+    for (const QString &name : dir.entryList({QFile::decodeName(processFolderPrefix) + u'*'},
+                                             QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        const QByteArray folder = parent + '/' + QFile::encodeName(name);
+        const int owner
+            = ::open((folder + ownerFile).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (owner < 0)
+            continue;
+        if (::flock(owner, LOCK_EX | LOCK_NB) == 0)
+            QDir(QFile::decodeName(folder)).removeRecursively();
+        ::close(owner);
+    }
+}
+
+// A lock folder for this process alone: a process killed while it holds the engine's shared
+// memory then blocks no other. Made under a passing name with its owner file locked, and only
+// then named, so that a sweep never takes a folder whose owner is starting. The owner file
+// stays open and locked until the process ends.
+QByteArray processLockFolder(const QByteArray &parent)
+{
+    QByteArray made = parent + "/.novo-XXXXXX";
+    if (!::mkdtemp(made.data()))
+        return parent;
+    const int owner = ::open((made + ownerFile).constData(),
+                             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QByteArray folder
+        = parent + '/' + processFolderPrefix + QByteArray::number(::getpid()) + made.right(7);
+    if (owner < 0 || ::flock(owner, LOCK_EX) != 0
+        || ::rename(made.constData(), folder.constData()) != 0) {
+        if (owner >= 0)
+            ::close(owner);
+        QDir(QFile::decodeName(made)).removeRecursively();
+        return parent;
+    }
+    return folder;
+}
+
+// The lock folder of this process, made at the first call.
+QByteArray ownLockFolder()
+{
+    static const QByteArray folder = [] {
+        const QByteArray parent = accountLockDirectory();
+        sweepDeadFolders(parent);
+        return processLockFolder(parent);
+    }();
+    return folder;
+}
+
+// A lock folder of another MEDRA process, inherited from the one that started this (whatever
+// its TMPDIR): ours must be our own.
+bool isOtherProcessFolder(const QByteArray &folder)
+{
+    return QFileInfo(QFile::decodeName(folder))
+               .fileName()
+               .startsWith(QFile::decodeName(processFolderPrefix))
+        && QFileInfo::exists(QFile::decodeName(folder + ownerFile)) && folder != ownLockFolder();
 }
 
 void linkEntry(const QString &root, const QString &target, const QString &name)
@@ -112,8 +187,9 @@ namespace EmbeddedEngine {
 
 void prepareEnvironment()
 {
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(accountLockDirectory()));
+    const QByteArray lock = qgetenv("FIREBIRD_LOCK");
+    if (lock.isEmpty() || isOtherProcessFolder(lock))
+        qputenv("FIREBIRD_LOCK", ownLockFolder());
     // A FIREBIRD set before us may say where the engine is installed, but its firebird.conf
     // could share files between engines: our root, with its mode, is used whatever it is.
     // Named for its mode: a program of an earlier version rewrites the firebird.conf of the
@@ -132,6 +208,19 @@ bool isRemote(const QString &database)
     const int colon = database.indexOf(QLatin1Char(':'));
     // "C:\..." is a local Windows path, not a host named C.
     return colon > 1 && !database.startsWith(QLatin1Char('/'));
+}
+
+QString pathOnThisComputer(const QString &database)
+{
+    if (!isRemote(database))
+        return database;
+    const int colon = database.indexOf(QLatin1Char(':'));
+    const QString host = database.left(colon).section(QLatin1Char('/'), 0, 0);
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    const bool here = host == QLatin1String("localhost") || host.startsWith(QLatin1String("127."))
+        || host == QString::fromLocal8Bit(name);
+    return here ? database.mid(colon + 1) : QString();
 }
 
 QString otherUserOf(const QString &databasePath)

@@ -1,4 +1,3 @@
-#include "OwnEngineLocks.h"
 #include "TestDatabase.h"
 
 #include "data/Backup.h"
@@ -288,7 +287,7 @@ private Q_SLOTS:
         for (int delay = 20; delay < 4000; delay = delay * 3 / 2) {
             const QString target = source.directory() + QString("/novo/N%1.FDB").arg(delay);
             QProcess process;
-            const OwnEngineLocks locks(process, env);
+            process.setProcessEnvironment(env);
             process.start(MEDRA_CLI,
                           command == "backup"
                               ? QStringList {"backup", "--db", source.path(), "--dir", dir}

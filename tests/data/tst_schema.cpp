@@ -1,4 +1,3 @@
-#include "OwnEngineLocks.h"
 #include "TestDatabase.h"
 
 #include "data/Database.h"
@@ -264,7 +263,7 @@ private Q_SLOTS:
             QProcess creator;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("MEDRA_CREATE_DB", path);
-            const OwnEngineLocks locks(creator, env);
+            creator.setProcessEnvironment(env);
             creator.start("strace",
                           QStringList {"-f", "-qq"} + straceArgs
                               + QStringList {QCoreApplication::applicationFilePath()});

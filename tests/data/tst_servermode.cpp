@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -197,7 +198,7 @@ private Q_SLOTS:
     }
 
     // Whichever comes first keeps the file; the other one is refused before it changes
-    // anything, the embedded side told which program holds the file.
+    // anything, either side told which program holds the file.
     void embeddedAndServerNeverShareAFile()
     {
         const QString path = m_root.filePath("LOCAL.FDB");
@@ -211,7 +212,12 @@ private Q_SLOTS:
         embedded.start(local, 1000000);
         QCOMPARE(embedded.line(), QByteArray("attached"));
         throughServer.start(settings("LOCAL.FDB"), 2000000);
-        throughServer.verifyRefused("está em uso por outro programa");
+        throughServer.verifyRefused(
+            "O servidor do banco de dados não pôde abrir",
+            QStringLiteral("(processo %1, usuário %2), neste computador, o mantém aberto só para "
+                           "si, sem passar pelo servidor; nada foi alterado. Feche esse programa")
+                .arg(embedded.process->processId())
+                .arg(QString::fromUtf8(::getpwuid(::getuid())->pw_name)));
         embedded.go();
         QVERIFY(embedded.finish());
         {

@@ -1,5 +1,4 @@
 #include "Fixture.h"
-#include "OwnEngineLocks.h"
 #include "TestDatabase.h"
 
 #include <QDir>
@@ -208,7 +207,6 @@ private Q_SLOTS:
                 parametros(db, "SP", 0);
             }
             QProcess process;
-            const OwnEngineLocks locks(process);
             process.start(MEDRA_CLI, {"import", "--db", tdb.path(), dir.path()});
             QVERIFY(process.waitForStarted());
             whole.start();
