@@ -159,13 +159,15 @@ bool Database::isAttached() const
     return m_attachment != nullptr;
 }
 
-void Database::execute(const QString &sql, const QVariantMap &params)
+qint64 Database::execute(const QString &sql, const QVariantMap &params)
 {
     Transaction tx(*this);
     Statement statement(*this, sql);
     statement.bindAll(params);
     statement.execute(tx);
+    const qint64 rows = statement.rowsAffected();
     tx.commit();
+    return rows;
 }
 
 QVariant Database::selectValue(const QString &sql, const QVariantMap &params)

@@ -49,8 +49,9 @@ public:
     // The transaction of the operation under way, if one was started with a Transaction guard.
     Transaction *activeTransaction() const { return m_active; }
 
-    // Runs one statement; without an active transaction it is committed at once.
-    void execute(const QString &sql, const QVariantMap &params = {});
+    // Runs one statement; without an active transaction it is committed at once. Returns the
+    // rows an insert, update or delete changed.
+    qint64 execute(const QString &sql, const QVariantMap &params = {});
     // The first column of the first row of a query, or null.
     QVariant selectValue(const QString &sql, const QVariantMap &params = {});
 

@@ -232,6 +232,11 @@ QString Field::format(const QVariant &value) const
         return {};
     const QLocale locale;
     switch (m_type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (!m_format.isEmpty())
+            return DisplayFormat::number(value.toDouble(), m_format);
+        return value.toString();
     case FieldType::Float: {
         if (!m_format.isEmpty())
             return DisplayFormat::number(value.toDouble(), m_format);
@@ -313,7 +318,9 @@ bool Field::isValidChar(QChar c) const
     switch (m_type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
-        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+        // The thousands separator too, as the number is shown.
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')
+            || c == QLatin1Char('.');
     case FieldType::Float:
         // The thousands separator too: a full stop dropped would change the magnitude.
         return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(',')

@@ -390,6 +390,12 @@ void Statement::execute(Transaction &tx)
     });
 }
 
+qint64 Statement::rowsAffected() const
+{
+    return qint64(
+        fb::call([&](ThrowStatusWrapper *st) { return d->statement->getAffectedRecords(st); }));
+}
+
 bool Statement::next()
 {
     if (d->singletonPending) {

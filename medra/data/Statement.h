@@ -42,6 +42,8 @@ public:
     void execute(Transaction &tx);
     bool next();
     void close();
+    // The rows the last run of an insert, update or delete changed.
+    qint64 rowsAffected() const;
 
     int columnCount() const { return int(m_columns.size()); }
     const QVector<ColumnInfo> &columns() const { return m_columns; }

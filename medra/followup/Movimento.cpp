@@ -1,6 +1,7 @@
 #include "Movimento.h"
 
 #include "data/Codigos.h"
+#include "data/DbErrorText.h"
 #include "data/Valores.h"
 
 #include <functional>
@@ -125,21 +126,6 @@ double ValoresMovimento::saldoAtual() const
     return Valores::arredondaCentavos(total()) - gastos;
 }
 
-double ValoresMovimento::saldoSeguinte() const
-{
-    return totalSemRendimentos() - gastos;
-}
-
-double ValoresMovimento::totalSemRendimentos() const
-{
-    return saldoAnterior + federal + estadual + municipal + medicamentos;
-}
-
-double ValoresMovimento::saldoAtualSemRendimentos() const
-{
-    return Valores::arredondaCentavos(totalSemRendimentos()) - gastos;
-}
-
 bool gastosExcedemTotal(const ValoresMovimento &valores)
 {
     return Valores::arredondaCentavos(valores.gastos)
@@ -191,7 +177,7 @@ Identificacao NovaIdentificacao(Database &db, const ChaveMes &instalacao)
         return id;
     }
     const LinhaMes &ultimo = finalizados.last();
-    id.saldoCalculado = ultimo.valores.saldoSeguinte();
+    id.saldoCalculado = ultimo.valores.saldoAtual();
     if (ultimo.mes >= 12) {
         id.anoCompleto = true;
         return id;
@@ -251,11 +237,12 @@ QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovi
     } catch (const DbError &e) {
         if (!e.isUniqueViolation())
             return msgGravacaoMovimentacao;
-        // A closed or exported month is never reopened by a save.
-        if (situacao(db, chave) != comoTexto(SituacaoMes::Aberto))
-            return msgMesFechado;
+        // Only while the month is open: a month closed meanwhile, also by another
+        // workstation, is never reopened by a save.
+        QVariantMap aberto = p;
+        aberto[QStringLiteral("situacao1")] = comoTexto(SituacaoMes::Aberto);
         try {
-            db.execute(
+            const qint64 regravados = db.execute(
                 QStringLiteral(
                     "update tb_movimento_municipio set \n"
                     "vl_saldo_anterior=:vl_saldo_anterior, vl_aloc_federal=:vl_aloc_federal, "
@@ -263,10 +250,13 @@ QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovi
                     "vl_rec_gastos=:vl_rec_gastos, vl_aloc_med=:vl_aloc_med, "
                     "situacao=:situacao, vl_Rendimentos_Aplicados=:vl_Rendimentos_Aplicados\n"
                     "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf and co_cidade = "
-                    ":co_cidade and nu_mes_compet = :nu_mes_compet"),
-                p);
-        } catch (const DbError &) {
-            return msgRegravacaoMovimentacao;
+                    ":co_cidade and nu_mes_compet = :nu_mes_compet\n"
+                    "and situacao = :situacao1"),
+                aberto);
+            if (regravados == 0)
+                return msgMesFechado;
+        } catch (const DbError &e) {
+            return msgRegravacaoMovimentacao + QLatin1String("\n\n") + dbErrorText(e);
         }
     }
     tx.commit();
@@ -358,18 +348,20 @@ std::optional<QString> situacao(Database &db, const ChaveMes &chave)
     return s;
 }
 
-void fechaMes(Database &db, const ChaveMes &chave, const QDate &data)
+bool fechaMes(Database &db, const ChaveMes &chave, const QDate &data)
 {
     QVariantMap p = chave.params();
     p[QStringLiteral("situacao")] = comoTexto(SituacaoMes::Fechado);
     p[QStringLiteral("situacao1")] = comoTexto(SituacaoMes::Aberto);
     p[QStringLiteral("data")] = data.startOfDay();
-    db.execute(QStringLiteral("update tb_movimento_municipio set \n"
+    return db.execute(
+               QStringLiteral("update tb_movimento_municipio set \n"
                               "situacao = :situacao, dt_fechamento = :data\n"
                               "where nu_ano_compet = :nu_ano_compet and co_uf = :co_uf \n"
                               "and co_cidade = :co_cidade and nu_mes_compet = :nu_mes_compet\n"
                               "and situacao = :situacao1"),
-               p);
+               p)
+        > 0;
 }
 
 bool documentoJaLancado(Database &db, const QString &numeroDoc, const QString &favorecido)

@@ -40,15 +40,13 @@ struct ValoresMovimento {
     double gastos = 0;
     double totalOutros = 0; // VL_TOT_OUTROS_PACTUADA, written by the item save only
 
-    // "Total (+)": the income counts here.
+    // "Total (+)": the balance carried in, the three spheres, the income of the invested
+    // funds and the medicines received in kind.
     double total() const;
-    // "Saldo Atual (=)": the total as shown (two decimals) less the spending.
+    // "Saldo Atual (=)": the total as shown (two decimals) less the spending. The one balance
+    // of the month: every window, report and check shows it, and the next month starts with
+    // it as its "Saldo Anterior (+)".
     double saldoAtual() const;
-    // The balance the next month starts with: the income does not count.
-    double saldoSeguinte() const;
-    // "Total (+)" and "Saldo Atual (=)" of the follow-up query, which leave the income out.
-    double totalSemRendimentos() const;
-    double saldoAtualSemRendimentos() const;
 };
 
 // "Recursos Gastos" above what the month has: never when nothing was spent, even after a
@@ -75,8 +73,8 @@ QList<int> mesesRegistrados(Database &db, const ChaveMes &instalacao);
 bool primeiroMesEmAberto(Database &db, const ChaveMes &instalacao);
 
 // Saves the month row (and the year's opening balance while it is pending) as one
-// transaction: insert, and on a duplicate key the rewrite. Returns the message for the user;
-// empty when the month was saved.
+// transaction: insert, and on a duplicate key the rewrite, which changes an open month only.
+// Returns the message for the user; empty when the month was saved.
 QString GravaMovimentacao(Database &db, const ChaveMes &chave, const ValoresMovimento &valores,
                           bool saldoInicialPendente);
 
@@ -105,8 +103,9 @@ QString verificaFechamento(const ValoresMovimento &valores, const TotaisExecucao
                            const TotaisComprovacao &comprovacao);
 // The month's SITUACAO; none without a month row.
 std::optional<QString> situacao(Database &db, const ChaveMes &chave);
-// Closes the month if it is still open.
-void fechaMes(Database &db, const ChaveMes &chave, const QDate &data);
+// Closes the month if it is still open; false when it was not (closed meanwhile, also by
+// another workstation).
+bool fechaMes(Database &db, const ChaveMes &chave, const QDate &data);
 
 // A document with this number for this party anywhere in the table.
 bool documentoJaLancado(Database &db, const QString &numeroDoc, const QString &favorecido);

@@ -4,6 +4,8 @@
 #include "data/Codigos.h"
 #include "data/Valores.h"
 
+#include <QRegularExpression>
+
 namespace Movimento {
 
 namespace {
@@ -40,6 +42,18 @@ std::optional<double> valorTotal(const ItemExecucao &item)
     if (unitario == 0 || quantidade == 0)
         return std::nullopt;
     return quantidade * unitario;
+}
+
+QString favorecidoDigitado(const QString &texto)
+{
+    static const QRegularExpression mascaras(
+        QStringLiteral("^([0-9]{3}\\.[0-9]{3}\\.[0-9]{3}-[0-9]{2}|[0-9]{2}\\.[0-9]{3}\\.[0-9]{3}/"
+                       "[0-9]{4}-[0-9]{2})$"));
+    if (!mascaras.match(texto).hasMatch())
+        return texto;
+    QString digitos = texto;
+    digitos.remove(QRegularExpression(QStringLiteral("[./-]")));
+    return digitos;
 }
 
 Mudancas mudancas(const Documento &digitado, const std::optional<Documento> &guardado)

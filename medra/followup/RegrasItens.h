@@ -51,6 +51,12 @@ struct Documento {
     QVariant valor;
 };
 
+// The party's number as it is stored: the digits of a CPF or CNPJ typed with its usual mask
+// (ddd.ddd.ddd-dd, dd.ddd.ddd/dddd-dd), anything else as typed, for the check to judge.
+QString favorecidoDigitado(const QString &texto);
+// The longest text typed for a party: a CNPJ with its mask.
+inline constexpr int tamanhoFavorecidoDigitado = 18;
+
 // What changed against the stored row; everything for a new row.
 struct Mudancas {
     bool documento = true; // number or party

@@ -109,8 +109,8 @@ void TfrmConsultaExecucaoMunicipal::CBMesChange()
 {
     if (const std::optional<ValoresMovimento> v = leMes(DMPrincipal->IBDatabaseGeral, chave())) {
         mostraValores(*v);
-        EdtTotal->setValue(v->totalSemRendimentos());
-        EdtSaldoAtual->setValue(v->saldoAtualSemRendimentos());
+        EdtTotal->setValue(v->total());
+        EdtSaldoAtual->setValue(v->saldoAtual());
     }
     setWindowTitle(titulo(true));
     abreIncentivoMensal();

@@ -26,6 +26,10 @@ const QString msgConfirma = QStringLiteral("Confirma a gravação do registro ?"
 const QString zeros = QStringLiteral("00000000000000");
 const QString msgLinhaPendente
     = QStringLiteral("Há um registro em edição: confirme-o (F5) ou cancele-o (F6) antes.");
+const QString msgMovimentoPendente
+    = QStringLiteral("Há valores digitados na Movimentação Financeira que não foram gravados: "
+                     "confirme-os (F5) ou cancele-os (F6) antes.");
+const QString msgGravacao = QStringLiteral("Problema na Gravação !! ... operação cancelada");
 
 } // namespace
 
@@ -44,14 +48,18 @@ TfrmExecucaoMunicipal::TfrmExecucaoMunicipal(QWidget *parent)
             [this] { executa([this] { ToolButton1Click(); }); });
 
     for (TCurrencyEdit *box : caixasDigitaveis()) {
+        // Only what the user types is refused: a balance carried from a month that ended
+        // negative is shown as it is.
+        box->recusaNegativo();
         connect(box, &TCurrencyEdit::valueChanged, this,
                 [this] { executa([this] { EdtSaldoAnteriorChange(); }); });
-        connect(box, &TCurrencyEdit::valueEdited, this, [this, box](double, double antes) {
-            executa([this, box, antes] { recusaNegativo(box, antes); });
+        connect(box, &TCurrencyEdit::valueEdited, this, [this](double valor, double antes) {
+            m_movimentoDigitado = m_movimentoDigitado || valor != antes;
         });
     }
     defineExecucaoFisica();
     defineFonteComprovacao();
+    DBEdit4->setFormaDigitada(tamanhoFavorecidoDigitado, favorecidoDigitado);
     // A click in a grid does not store a row being typed unchecked, nor lose it.
     for (TDBGrid *grid : {DBGrid1, DBGrid2})
         grid->podeSairDoRegistro = [this] { return semLinhaPendente(); };
@@ -157,7 +165,6 @@ void TfrmExecucaoMunicipal::FormShow()
         return;
     lbTituloAjuda->setText(municipal() ? QStringLiteral("Acompanhamento Municipal")
                                        : QStringLiteral("Acompanhamento Estadual"));
-    setWindowTitle(titulo(false));
     iniciaIdentificacao();
 }
 
@@ -185,7 +192,9 @@ void TfrmExecucaoMunicipal::iniciaIdentificacao()
     Tb_Fonte_comprovacao_Municipio.close();
     CBMes->clear();
     zeraValores();
+    m_movimentoDigitado = false;
     mostraPagina(Identificacao);
+    setWindowTitle(titulo(false));
     CBMes->setFocus();
     NovaIdentificacao();
     BbtInserir->setEnabled(true);
@@ -254,17 +263,6 @@ void TfrmExecucaoMunicipal::pgEdicaoChange(int pagina)
 // ---------------------------------------------------------------------------------------------
 // Financial movement
 
-// Only what the user types is refused: a balance carried from a month that ended negative
-// is shown as it is.
-void TfrmExecucaoMunicipal::recusaNegativo(TCurrencyEdit *box, double antes)
-{
-    if (box->value() >= 0)
-        return;
-    Mensagem::informa(QStringLiteral("Valor Negativo não permitido"));
-    box->setValue(antes);
-    box->setFocus();
-}
-
 void TfrmExecucaoMunicipal::EdtSaldoAnteriorChange()
 {
     const ValoresMovimento v = valores();
@@ -314,6 +312,7 @@ bool TfrmExecucaoMunicipal::GravaMovimentacao()
         Mensagem::informa(erro);
         return false;
     }
+    m_movimentoDigitado = false;
     BbtInserir->setEnabled(true);
     BbtGravar->setEnabled(false);
     BbtCancelar->setEnabled(false);
@@ -433,7 +432,7 @@ void TfrmExecucaoMunicipal::mostraTotal(const Field *mudou)
 
 bool TfrmExecucaoMunicipal::recusaFavorecidoZerado()
 {
-    if (DBEdit4->text() != zeros)
+    if (favorecidoDigitado(DBEdit4->text()) != zeros)
         return true;
     Mensagem::informa(QStringLiteral("identificação Inválida"));
     DBEdit4->setFocus();
@@ -470,11 +469,26 @@ bool TfrmExecucaoMunicipal::eventFilter(QObject *watched, QEvent *event)
     return TfrmModeloPage::eventFilter(watched, event);
 }
 
-// Closing keeps a row being typed, as every other action does.
+// Amounts typed and not saved, also still in their box: the user is shown them, to confirm
+// or cancel them first.
+bool TfrmExecucaoMunicipal::movimentoPendente()
+{
+    if (!entregaTextos())
+        return true;
+    if (!m_movimentoDigitado)
+        return false;
+    Mensagem::informa(msgMovimentoPendente);
+    mostraPagina(Movimentacao);
+    BbtGravar->setEnabled(true);
+    BbtCancelar->setEnabled(true);
+    return true;
+}
+
+// Closing keeps a row or amounts being typed, as every other action does.
 void TfrmExecucaoMunicipal::closeEvent(QCloseEvent *event)
 {
     bool fecha = false;
-    executa([this, &fecha] { fecha = semLinhaPendente(); });
+    executa([this, &fecha] { fecha = semLinhaPendente() && !movimentoPendente(); });
     if (fecha)
         TfrmModeloPage::closeEvent(event);
     else
@@ -491,10 +505,21 @@ bool TfrmExecucaoMunicipal::armazena(Dataset &ds)
             return true;
         Mensagem::informa(r.mensagem);
     } catch (const DbError &e) {
-        Mensagem::informa(e.isUniqueViolation() ? QStringLiteral("Registro Existente")
-                                                : dbErrorText(e));
+        Mensagem::informa(e.isUniqueViolation()
+                              ? QStringLiteral("Registro Existente")
+                              : msgGravacao + QLatin1String("\n\n") + dbErrorText(e));
     }
     return false;
+}
+
+// The row goes with the look at its month in one transaction, as a stored row does.
+void TfrmExecucaoMunicipal::apagaRegistro()
+{
+    Dataset *ds = dataset();
+    const Recusa r
+        = gravaNoMesAberto(DMPrincipal->IBDatabaseGeral, chave(), [ds] { ds->remove(); });
+    if (!r.aceita())
+        Mensagem::informa(r.mensagem);
 }
 
 bool TfrmExecucaoMunicipal::recusa(const Recusa &r)
@@ -626,7 +651,14 @@ void TfrmExecucaoMunicipal::gravaExecucaoFisica()
 void TfrmExecucaoMunicipal::gravaFonteComprovacao()
 {
     Dataset &ds = Tb_Fonte_comprovacao_Municipio;
-    if (!ds.isEditing() || !entregaTextos() || !Mensagem::confirma(msgConfirma))
+    if (!ds.isEditing())
+        return;
+    if (!Valores::leData(DBEdit7->text()).valida()) {
+        Mensagem::informa(QStringLiteral("Data Inválida"));
+        DBEdit7->setFocus();
+        return;
+    }
+    if (!entregaTextos() || !Mensagem::confirma(msgConfirma))
         return;
     const bool novo = ds.state() == Dataset::Insert;
     const std::optional<Documento> guardado
@@ -646,7 +678,7 @@ void TfrmExecucaoMunicipal::BbtInserirClick()
 {
     if (paginaDeItens(m_paginaAtual))
         novaLinha();
-    else
+    else if (!movimentoPendente())
         iniciaIdentificacao();
 }
 
@@ -714,6 +746,7 @@ void TfrmExecucaoMunicipal::BbtCancelarClick()
     if (paginaDeItens(m_paginaAtual)) {
         dataset()->cancel();
     } else {
+        m_movimentoDigitado = false;
         mostraPagina(Identificacao);
         CBMes->setFocus();
     }
@@ -771,10 +804,14 @@ void TfrmExecucaoMunicipal::ToolButton1Click()
     if (!Mensagem::confirma(QStringLiteral("Confirma Fechamento do mês ?")))
         return;
     try {
-        fechaMes(db, chave(), QDate::currentDate());
-    } catch (const DbError &) {
+        if (!fechaMes(db, chave(), QDate::currentDate())) {
+            Mensagem::informa(QStringLiteral("Movimento já está fechado/exportado"));
+            return;
+        }
+    } catch (const DbError &e) {
         Mensagem::informa(
-            QStringLiteral("Problema na ReGravação - Fechamento !! ... operação cancelada"));
+            QStringLiteral("Problema na ReGravação - Fechamento !! ... operação cancelada\n\n")
+            + dbErrorText(e));
         return;
     }
     Mensagem::informa(QStringLiteral("Fechamento Efetuado"));

@@ -49,7 +49,6 @@ private:
     void preparaExecucaoFisica();
     void preparaFonteComprovacao();
     void EdtSaldoAnteriorChange();
-    void recusaNegativo(TCurrencyEdit *box, double antes);
     bool gastosExcedemTotal();
     void toolbarNavegando();
 
@@ -57,6 +56,8 @@ private:
     void gravaExecucaoFisica();
     void gravaFonteComprovacao();
     bool armazena(Dataset &ds);
+    void apagaRegistro() override;
+    bool movimentoPendente();
     // Shows a refusal and moves the focus to its box; false when there is none.
     bool recusa(const Movimento::Recusa &r);
     QWidget *caixaDe(Movimento::Campo campo) const;
@@ -71,4 +72,5 @@ private:
     void DBTipoDocumentoChange();
 
     bool m_semPactuacao = false;
+    bool m_movimentoDigitado = false; // amounts typed since the month was shown or saved
 };

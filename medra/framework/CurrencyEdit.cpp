@@ -61,6 +61,12 @@ bool TCurrencyEdit::commitText()
         setFocus();
         return false;
     }
+    if (*typed < 0 && m_recusaNegativo) {
+        Mensagem::informa(QStringLiteral("Valor Negativo não permitido"));
+        setValue(m_shown);
+        setFocus();
+        return false;
+    }
     const double before = m_shown;
     setValue(*typed);
     Q_EMIT valueEdited(m_value, before);

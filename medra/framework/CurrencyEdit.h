@@ -14,6 +14,9 @@ public:
     double value() const { return m_value; }
     void setValue(double value);
     void setDecimals(int decimals);
+    // A negative amount typed is refused ("Valor Negativo não permitido"); one the program
+    // shows is shown as it is.
+    void recusaNegativo() { m_recusaNegativo = true; }
     int decimals() const { return m_decimals; }
     QSize sizeHint() const override;
 
@@ -38,4 +41,5 @@ private:
     double m_shown = 0;
     int m_decimals = 2;
     bool m_typed = false; // text typed since the value was last shown
+    bool m_recusaNegativo = false;
 };

@@ -92,7 +92,9 @@ void TDBEdit::load()
 {
     const Field *f = field();
     m_digitado = false;
-    if (f && f->type() == FieldType::String && f->size() > 0)
+    if (m_comprimento > 0)
+        setMaxLength(m_comprimento);
+    else if (f && f->type() == FieldType::String && f->size() > 0)
         setMaxLength(f->size());
     // Dates are typed into the mask: the slashes are there already.
     const QString mask
@@ -110,7 +112,9 @@ std::optional<QVariant> TDBEdit::leTexto(QString *erro) const
     const QString texto = text().trimmed();
     switch (f->type()) {
     case FieldType::String:
-        return text().isEmpty() ? QVariant() : QVariant(text());
+        if (text().isEmpty())
+            return QVariant();
+        return QVariant(m_guarda ? m_guarda(text()) : text());
     case FieldType::Float: {
         if (texto.isEmpty())
             return QVariant();
@@ -144,6 +148,13 @@ std::optional<QVariant> TDBEdit::leTexto(QString *erro) const
         return QVariant(numero);
     *erro = QStringLiteral("Número inválido: digite só algarismos.");
     return std::nullopt;
+}
+
+void TDBEdit::setFormaDigitada(int comprimento, std::function<QString(const QString &)> guarda)
+{
+    m_comprimento = comprimento;
+    m_guarda = std::move(guarda);
+    setMaxLength(comprimento);
 }
 
 void TDBEdit::textTyped()

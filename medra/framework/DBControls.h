@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class DataSource;
@@ -79,6 +80,9 @@ class TDBEdit : public QLineEdit, public DataAware {
 public:
     explicit TDBEdit(QWidget *parent = nullptr);
     bool commitText() override;
+    // A text typed in another form than it is stored (a number typed with its mask, stored
+    // as its digits): at most `comprimento` characters, stored as `guarda` makes them.
+    void setFormaDigitada(int comprimento, std::function<QString(const QString &)> guarda);
     // Text typed since the field was last shown.
     bool digitado() const { return m_digitado; }
     QSize sizeHint() const override;
@@ -94,6 +98,8 @@ private:
     std::optional<QVariant> leTexto(QString *erro) const;
 
     bool m_digitado = false;
+    int m_comprimento = 0;
+    std::function<QString(const QString &)> m_guarda;
 };
 
 // A combo box whose text is the field's value; editable or pick-only. Typed text holds only

@@ -470,8 +470,13 @@ void TfrmModeloEdicao::BbtExcluirClick()
     if (dataset()->isEmpty())
         Mensagem::informa(QStringLiteral("Você não pode excluir um registro numa tabela vazia"));
     else if (Mensagem::confirma(QStringLiteral("Você deseja realmente excluir este registro?")))
-        executa([this] { dataset()->remove(); });
+        executa([this] { apagaRegistro(); });
     HabilitaEdicao(true);
+}
+
+void TfrmModeloEdicao::apagaRegistro()
+{
+    dataset()->remove();
 }
 
 void TfrmModeloEdicao::BbtPesquisarClick()

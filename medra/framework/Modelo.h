@@ -92,6 +92,8 @@ protected:
     void executa(const std::function<void()> &handler);
     // Typed text that a control has not handed on yet; false once a box refused its text.
     bool entregaTextos();
+    // Deletes the current record, once the user has confirmed it.
+    virtual void apagaRegistro();
 
     // A button of the tool bar's look, added at its end.
     QToolButton *botao(const QString &name, const QString &text, const QString &hint,

@@ -1,6 +1,7 @@
 #include "grs_dlg.h"
 
 #include "data/Nomes.h"
+#include "data/Valores.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -74,6 +75,10 @@ void TfdbgridSearchdlg::EditChange(const QString &text)
         m_dataset->first();
         return;
     }
+    if (m_field->isNumeric()) {
+        procuraValor(text);
+        return;
+    }
     if (!m_caseInsensitive) {
         m_dataset->locate(m_field->fieldName(), text, Dataset::PartialKey);
         return;
@@ -84,6 +89,23 @@ void TfdbgridSearchdlg::EditChange(const QString &text)
             m_dataset->moveTo(row);
             return;
         }
+}
+
+// A number is found by its value, typed with or without thousands separators: 9000 finds
+// 9.000, never 90.000 because it begins alike.
+void TfdbgridSearchdlg::procuraValor(const QString &text)
+{
+    const std::optional<double> procurado
+        = Valores::leValor(text, m_field->type() == FieldType::Float ? 8 : 0);
+    if (!procurado)
+        return;
+    for (int row = 0; row < m_dataset->recordCount(); ++row) {
+        const QVariant valor = m_dataset->value(row, m_field->index());
+        if (!valor.isNull() && qAbs(valor.toDouble() - *procurado) < 5e-9) {
+            m_dataset->moveTo(row);
+            return;
+        }
+    }
 }
 
 void TfdbgridSearchdlg::done(int result)

@@ -8,8 +8,8 @@ class QFrame;
 class QLineEdit;
 
 // The one-line box of the grid incremental search: each keystroke moves the dataset to the
-// first record whose field begins with the text. Enter keeps it; any other way out returns
-// to the record current when the box opened.
+// first record whose field begins with the text, or, in a number column, holds the number
+// typed. Enter keeps it; any other way out returns to the record current when the box opened.
 class TfdbgridSearchdlg : public QDialog {
     Q_OBJECT
 
@@ -29,6 +29,7 @@ protected:
 
 private:
     void EditChange(const QString &text);
+    void procuraValor(const QString &text);
     bool EditKeyPress(const QString &typed);
 
     Dataset *m_dataset;

@@ -295,14 +295,14 @@ void criticaMeses(int cidade, const Municipio &municipio, QList<Falha> &falhas)
         }
         const Mes &anterior = meses[mes - 1];
         if (mes > 1 && anterior.recebido
-            && !Valores::igualAoCentavo(m.valores.saldoAnterior, anterior.valores.saldoSeguinte()))
+            && !Valores::igualAoCentavo(m.valores.saldoAnterior, anterior.valores.saldoAtual()))
             falhas.append({cidade,
                            {},
                            mes,
                            Regra::SaldoAnterior,
                            {},
                            m.valores.saldoAnterior,
-                           anterior.valores.saldoSeguinte()});
+                           anterior.valores.saldoAtual()});
         if (finalizado(m.situacao))
             criticaFechamento(cidade, mes, m, falhas);
     }

@@ -1,6 +1,7 @@
 #include "URelRecAlocGastos.h"
 
 #include "data/UDMPrincipal.h"
+#include "followup/Movimento.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ enum Coluna {
     Federal,
     Estadual,
     Municipal,
+    Rendimentos,
     Medicamentos,
     Gastos,
     SaldoAtual,
@@ -20,8 +22,9 @@ enum Coluna {
 };
 
 const char *const campos[NumeroDeColunas]
-    = {"NU_MES_COMPET",     "VL_SALDO_ANTERIOR", "VL_ALOC_FEDERAL", "VL_ALOC_ESTADUAL",
-       "VL_ALOC_MUNICIPAL", "VL_ALOC_MED",       "VL_REC_GASTOS",   "SALDO_ATUAL"};
+    = {"NU_MES_COMPET",    "VL_SALDO_ANTERIOR", "VL_ALOC_FEDERAL",
+       "VL_ALOC_ESTADUAL", "VL_ALOC_MUNICIPAL", "VL_RENDIMENTOS_APLICADOS",
+       "VL_ALOC_MED",      "VL_REC_GASTOS",     "SALDO_ATUAL"};
 
 constexpr qreal larguraMes = 16.0;
 constexpr qreal alturaCabecalhoColunas = 18.0;
@@ -97,6 +100,7 @@ void TFormRelRecAlocGastos::defineConsulta()
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_ALOC_FEDERAL,"),
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_ALOC_ESTADUAL ,"),
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_ALOC_MUNICIPAL,"),
+        QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_RENDIMENTOS_APLICADOS,"),
         QStringLiteral("       VL_ALOC_MED,"),
         QStringLiteral("       ( TB_MOVIMENTO_MUNICIPIO.VL_ALOC_FEDERAL +"),
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_ALOC_ESTADUAL +"),
@@ -106,11 +110,6 @@ void TFormRelRecAlocGastos::defineConsulta()
         QStringLiteral("TB_TOTAL_INCENTIVO_ANUAL.VL_FEDERAL,"),
         QStringLiteral("TB_TOTAL_INCENTIVO_ANUAL.VL_ESTADUAL,"),
         QStringLiteral("TB_TOTAL_INCENTIVO_ANUAL.VL_MUNICIPAL,"),
-        QStringLiteral("(TB_MOVIMENTO_MUNICIPIO.VL_SALDO_ANTERIOR +"),
-        QStringLiteral("( TB_MOVIMENTO_MUNICIPIO.VL_ALOC_FEDERAL +"),
-        QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_ALOC_ESTADUAL +"),
-        QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.VL_ALOC_MUNICIPAL) "),
-        QStringLiteral("- TB_MOVIMENTO_MUNICIPIO.VL_REC_GASTOS) SALDO_ATUAL,"),
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.NU_ANO_COMPET,"),
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.CO_UF,"),
         QStringLiteral("       TB_MOVIMENTO_MUNICIPIO.CO_CIDADE,"),
@@ -136,8 +135,23 @@ void TFormRelRecAlocGastos::defineConsulta()
     IBQuery1.addField(QStringLiteral("NU_MES_COMPET"), FieldType::String, 2);
     for (const char *valor :
          {"VL_SALDO_ANTERIOR", "VL_ALOC_FEDERAL", "VL_ALOC_ESTADUAL", "VL_ALOC_MUNICIPAL",
-          "VL_ALOC_MED", "TOTAL_ALOCADO", "VL_REC_GASTOS", "SALDO_ATUAL"})
+          "VL_RENDIMENTOS_APLICADOS", "VL_ALOC_MED", "TOTAL_ALOCADO", "VL_REC_GASTOS"})
         IBQuery1.addField(QLatin1String(valor), FieldType::Float).setDisplayFormat(mascara);
+    // The month's balance as the follow-up windows show it and carry it to the next month.
+    IBQuery1.addField(QStringLiteral("SALDO_ATUAL"), FieldType::Float)
+        .setCalculated()
+        .setDisplayFormat(mascara);
+    IBQuery1.onCalcFields = [](Dataset &ds) {
+        Movimento::ValoresMovimento v;
+        v.saldoAnterior = ds.fieldByName(QStringLiteral("VL_SALDO_ANTERIOR"))->asFloat();
+        v.federal = ds.fieldByName(QStringLiteral("VL_ALOC_FEDERAL"))->asFloat();
+        v.estadual = ds.fieldByName(QStringLiteral("VL_ALOC_ESTADUAL"))->asFloat();
+        v.municipal = ds.fieldByName(QStringLiteral("VL_ALOC_MUNICIPAL"))->asFloat();
+        v.rendimentos = ds.fieldByName(QStringLiteral("VL_RENDIMENTOS_APLICADOS"))->asFloat();
+        v.medicamentos = ds.fieldByName(QStringLiteral("VL_ALOC_MED"))->asFloat();
+        v.gastos = ds.fieldByName(QStringLiteral("VL_REC_GASTOS"))->asFloat();
+        ds.fieldByName(QStringLiteral("SALDO_ATUAL"))->setValue(v.saldoAtual());
+    };
     IBQuery1.addField(QStringLiteral("NU_ANO_COMPET"), FieldType::String, 4).setRequired(true);
     IBQuery1.addField(QStringLiteral("CO_UF"), FieldType::String, 2).setRequired(true);
     IBQuery1.addField(QStringLiteral("CO_CIDADE"), FieldType::Integer).setRequired(true);
@@ -159,13 +173,13 @@ void TFormRelRecAlocGastos::criaCabecalhoColunas()
             {QStringLiteral("    Saldo "), QStringLiteral("  Anterior"),
              QStringLiteral("( Devedor )")});
 
-    // The group heading over the three spheres, with a rule beneath it.
+    // The group heading over the three spheres and the income, with a rule beneath it.
     const qreal larguraGrupo = x(Medicamentos) - x(Federal);
     empilha(banda, x(Federal), larguraGrupo, 1, linha3,
             {QStringLiteral("Recursos Financeiros Alocados")});
     banda.addLine({x(Federal), 6, x(Medicamentos), 6});
-    const QStringList esferas
-        = {QStringLiteral("Federal"), QStringLiteral("Estadual"), QStringLiteral("Municipal")};
+    const QStringList esferas = {QStringLiteral("Federal"), QStringLiteral("Estadual"),
+                                 QStringLiteral("Municipal"), QStringLiteral("Rendimentos")};
     for (int i = 0; i < esferas.size(); ++i) {
         const Coluna c = Coluna(Federal + i);
         empilha(banda, x(c), w(c), 6.5, linha3, {esferas[i], QStringLiteral("Valor")});
@@ -183,7 +197,7 @@ void TFormRelRecAlocGastos::criaCabecalhoColunas()
 
     for (int c = SaldoAnterior; c < NumeroDeColunas; ++c) {
         // Within the group only the sub-columns' rule runs below the heading.
-        const qreal topo = (c == Estadual || c == Municipal) ? 6.0 : 0.0;
+        const qreal topo = (c == Estadual || c == Municipal || c == Rendimentos) ? 6.0 : 0.0;
         banda.addLine({x(Coluna(c)), topo, x(Coluna(c)), alturaCabecalhoColunas});
     }
 }
@@ -206,7 +220,7 @@ void TFormRelRecAlocGastos::criaResumo()
     const qreal pagina = RelModelo.pageWidth();
     SummaryBand1 = &RelModelo.addBand(ReportBand::Kind::Summary, 6.0);
     SummaryBand1->setFrame(ReportFrame(ReportSide::Top) | ReportSide::Bottom).setFontSize(9);
-    for (const Coluna c : {Federal, Estadual, Municipal, Medicamentos, Gastos}) {
+    for (const Coluna c : {Federal, Estadual, Municipal, Rendimentos, Medicamentos, Gastos}) {
         const QRectF lugar(inicio(c, pagina) + 1, 1, largura(c, pagina) - 2.5, 4.5);
         SummaryBand1
             ->addExpression(QStringLiteral("SUM(IBQuery1.%1)").arg(QLatin1String(campos[c])), lugar,

@@ -6,7 +6,8 @@
 
 // "Recursos Alocados x Recursos Gastos": month by month, for one municipality and a range of
 // months of the installation's year, the balance carried in, the three spheres' allocations,
-// the medicines received in kind, the spending and the resulting balance, with totals.
+// the income of the invested funds, the medicines received in kind, the spending and the
+// resulting balance, with totals.
 // Landscape; an empty selection gives no page.
 class TFormRelRecAlocGastos : public TFormRelModelo2 {
     Q_OBJECT

@@ -3,12 +3,11 @@
 #include "data/Backup.h"
 #include "data/Schema.h"
 
+#include "ServidorFirebird.h"
+
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 // Through a real Firebird server that the test starts on a free loopback port, with its own
@@ -20,92 +19,11 @@ class TestServerMode : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_root;
-    QProcess m_server;
-    quint16 m_port = 0;
-    const QString m_password = QStringLiteral("s3nh4-teste");
-
-    static QString serverProgram()
-    {
-        const QString chosen = qEnvironmentVariable("MEDRA_FIREBIRD_SERVER");
-        return chosen.isEmpty() ? QStringLiteral("/usr/sbin/firebird") : chosen;
-    }
-
-    static quint16 freeLoopbackPort()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        quint16 port = 0;
-        if (::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        ::close(s);
-        return port;
-    }
-
-    static bool accepting(quint16 port)
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-        ::close(s);
-        return ok;
-    }
-
-    // The engine's files from the system, our own configuration beside them.
-    void makeRoot()
-    {
-        const QString system = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-        for (const char *entry : {"firebird.msg", "plugins", "intl", "lib", "UDF", "plugins.conf"})
-            QVERIFY(QFile::link(system + '/' + entry, m_root.filePath(entry)));
-        QFile conf(m_root.filePath("firebird.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("ServerMode = SuperClassic\nRemoteBindAddress = 127.0.0.1\n"
-                                  "RemoteServicePort = %1\nSecurityDatabase = %2\n")
-                       .arg(m_port)
-                       .arg(m_root.filePath("security3.fdb"))
-                       .toUtf8());
-        QVERIFY(QDir().mkpath(m_root.filePath("lock")));
-    }
-
-    QProcessEnvironment serverEnvironment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FIREBIRD", m_root.path());
-        env.insert("FIREBIRD_LOCK", m_root.filePath("lock"));
-        env.insert("FIREBIRD_TMP", m_root.path());
-        return env;
-    }
-
-    // The security database, made through the embedded engine with the server's settings.
-    void makeSecurityDatabase()
-    {
-        QProcess isql;
-        isql.setProcessEnvironment(serverEnvironment());
-        isql.start("isql-fb", {"-q", "-user", "SYSDBA"});
-        QVERIFY(isql.waitForStarted());
-        isql.write(QStringLiteral("create database '%1';\n"
-                                  "create user SYSDBA password '%2' using plugin Srp;\n"
-                                  "commit;\n")
-                       .arg(m_root.filePath("security3.fdb"), m_password)
-                       .toUtf8());
-        isql.closeWriteChannel();
-        QVERIFY(isql.waitForFinished(60000));
-        QVERIFY2(isql.exitCode() == 0, isql.readAllStandardError().constData());
-    }
+    ServidorFirebird m_servidor;
 
     ConnectionSettings settings(const QString &name = "MEDRA.FDB") const
     {
-        ConnectionSettings s;
-        s.database = QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(m_root.filePath(name));
-        s.password = m_password;
-        return s;
+        return m_servidor.settings(name);
     }
 
     static int count(Database &db, const QString &sql)
@@ -117,32 +35,14 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!QFileInfo(serverProgram()).isExecutable())
-            QSKIP("No Firebird server at /usr/sbin/firebird (package firebird3.0-server); "
-                  "MEDRA_FIREBIRD_SERVER may name another.");
-        if (QStandardPaths::findExecutable("isql-fb").isEmpty())
-            QSKIP("isql-fb (package firebird3.0-utils) is needed to make the server's "
-                  "security database.");
-        m_port = freeLoopbackPort();
-        QVERIFY(m_port);
-        makeRoot();
-        makeSecurityDatabase();
-        m_server.setProcessEnvironment(serverEnvironment());
-        m_server.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_server.start(serverProgram(), {});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(accepting(m_port), 30000);
+        if (const QString ausente = ServidorFirebird::ausente(); !ausente.isEmpty())
+            QSKIP(qPrintable(ausente));
+        const QString erro = m_servidor.inicia();
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
         Schema::createDatabase(settings());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        m_server.terminate();
-        if (!m_server.waitForFinished(30000))
-            m_server.kill();
-    }
+    void cleanupTestCase() { m_servidor.para(); }
 
     void createdThroughTheServer()
     {
@@ -201,11 +101,11 @@ private Q_SLOTS:
     // anything, either side told which program holds the file.
     void embeddedAndServerNeverShareAFile()
     {
-        const QString path = m_root.filePath("LOCAL.FDB");
+        const QString path = m_servidor.arquivo("LOCAL.FDB");
         ConnectionSettings local;
         local.database = path;
         Schema::createDatabase(local);
-        local.password = m_password;
+        local.password = settings().password;
         int rows = 0;
 
         writer::Process embedded, throughServer;
@@ -232,7 +132,7 @@ private Q_SLOTS:
         embeddedLater.start(local, 4000000);
         embeddedLater.verifyRefused(
             "está em uso por outro programa",
-            QStringLiteral("firebird (processo %1,").arg(m_server.processId()));
+            QStringLiteral("firebird (processo %1,").arg(m_servidor.processo()));
         server.go();
         Database db;
         db.attach(settings("LOCAL.FDB"));
@@ -272,8 +172,8 @@ private Q_SLOTS:
 
     void serverGoneIsTold()
     {
-        cleanupTestCase();
-        QTRY_VERIFY_WITH_TIMEOUT(!accepting(m_port), 30000);
+        m_servidor.para();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_servidor.atende(), 30000);
         Database db;
         try {
             db.attach(settings());

@@ -23,9 +23,9 @@ public:
     int m_minimo = 0;
     int m_outro = 0;
 
-    void setUp()
+    void setUp(const ServidorFirebird *servidor = nullptr)
     {
-        ProgramFixture::setUp();
+        ProgramFixture::setUp(servidor);
         db().execute("insert into TB_PARAMETRO_MEDRA (SG_SISTEMA, NU_ANO_COMPET, CO_UF, "
                      "CO_CIDADE) values ('MEDRA', '2003', 'SE', :C)",
                      {{"C", aracaju}});

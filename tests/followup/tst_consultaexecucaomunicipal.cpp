@@ -128,9 +128,9 @@ private Q_SLOTS:
         QCOMPARE(w->pgEdicao->currentIndex(), 1);
         QCOMPARE(w->EdtSaldoAnterior->value(), 100.0);
         QCOMPARE(w->EdtRecAlocRendAplic->value(), 7.0);
-        // The income of 7 is left out of the total here, unlike the entry window.
-        QCOMPARE(w->EdtTotal->value(), 1880.0);
-        QCOMPARE(w->EdtSaldoAtual->value(), 1800.0);
+        // The same total and balance as the entry window, the income of 7 included.
+        QCOMPARE(w->EdtTotal->value(), 1887.0);
+        QCOMPARE(w->EdtSaldoAtual->value(), 1807.0);
         QCOMPARE(w->EdtMensalFederal->value(), 100.0);
         QCOMPARE(w->EdtMensalEstadual->value(), 50.0);
         QCOMPARE(w->EdtMensalMunicipal->value(), 200.0);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QTest::keyClick(w->CBMes, Qt::Key_Down);
         QCOMPARE(w->CBMes->currentText(), QString("Abril"));
         QCOMPARE(w->EdtSaldoAnterior->value(), 100.0);
-        QCOMPARE(w->EdtTotal->value(), 1880.0);
+        QCOMPARE(w->EdtTotal->value(), 1887.0);
         QCOMPARE(w->Tb_Execucao_Fisica_Municipio.recordCount(), 0);
         QCOMPARE(w->EdtTotalNF->value(), 0.0);
     }

@@ -128,7 +128,7 @@ private:
             {"document value with a full stop", "DBEdit6", "12.34", valorInvalido, {}},
             {"document value empty", "DBEdit6", "", "informe o Valor", {}},
             {"document date", "DBEdit7", "15012003", {}, QDate(2003, 1, 15)},
-            {"document date impossible", "DBEdit7", "31022005", "Data inválida.", {}},
+            {"document date impossible", "DBEdit7", "31022005", "Data Inválida", {}},
             {"document date empty", "DBEdit7", "", {}, QVariant()},
         };
         for (const Caso &c : casos)
@@ -316,8 +316,12 @@ private Q_SLOTS:
 
         QCOMPARE(meses(), QStringList {"Fevereiro"});
         QCOMPARE(w->pgEdicao->currentIndex(), 0);
-        // 100 + 1000 + 500 + 250 + 30 - 80: the income of 7 is not carried.
-        QCOMPARE(w->EdtSaldoAnterior->value(), 1800.0);
+        // The caption no longer names the month closed.
+        QCOMPARE(w->windowTitle(),
+                 QString("Acompanhamento Municipal       Ano : 2003   Estado : "
+                         "SE   Município : Aracaju   Pactuação : 2"));
+        // 100 + 1000 + 500 + 250 + 7 + 30 - 80: the balance shown, income included.
+        QCOMPARE(w->EdtSaldoAnterior->value(), 1807.0);
     }
 
     void proposedMonth_data()
@@ -369,17 +373,86 @@ private Q_SLOTS:
         QCOMPARE(valor("select VL_REC_GASTOS from TB_MOVIMENTO_MUNICIPIO").toDouble(), 0.0);
     }
 
+    // A negative amount typed is refused however the box is left, and the refusal stops
+    // what the key started: no save, no question.
+    void negativeAmountRestoresPreviousValue_data()
+    {
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("F5") << "F5";
+    }
+
     void negativeAmountRestoresPreviousValue()
     {
+        QFETCH(QString, saida);
+        caixasReais();
         mesAberto();
         pagina(1);
         digita(w->EdtRecAlocEstadual, "5");
         tecla(Qt::Key_Tab);
         digita(w->EdtRecAlocEstadual, "-3");
-        tecla(Qt::Key_Tab);
+        m_messages->answer({true});
+        tecla(saida == "Tab" ? Qt::Key_Tab : Qt::Key_F5);
         QCOMPARE(m_messages->texts(), QStringList {"Valor Negativo não permitido"});
         QCOMPARE(w->EdtRecAlocEstadual->value(), 5.0);
-        QCOMPARE(QApplication::focusWidget(), w->EdtRecAlocEstadual);
+        QTRY_COMPARE(QApplication::focusWidget(), w->EdtRecAlocEstadual);
+        QCOMPARE(w->pgEdicao->currentIndex(), 1);
+        QCOMPARE(valor("select VL_ALOC_ESTADUAL from TB_MOVIMENTO_MUNICIPIO").toDouble(), 0.0);
+    }
+
+    // Amounts typed on the movement page are never dropped: closing the window or starting a
+    // new identification is refused until they are confirmed (F5) or cancelled (F6).
+    void typedAmountsAreNotDropped_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("depois");
+        QTest::addColumn<double>("guardado");
+        QTest::newRow("F10, then confirmed") << "F10"
+                                             << "F5" << 52316.55;
+        QTest::newRow("close box, then confirmed") << "close box"
+                                                   << "F5" << 52316.55;
+        QTest::newRow("F10, then cancelled") << "F10"
+                                             << "F6" << 1000.0;
+        QTest::newRow("F2, then confirmed") << "F2"
+                                            << "F5" << 52316.55;
+        QTest::newRow("F10 from the identification page") << "identification F10"
+                                                          << "F6" << 1000.0;
+    }
+
+    void typedAmountsAreNotDropped()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QString, depois);
+        QFETCH(double, guardado);
+        caixasReais();
+        mesAberto();
+        pagina(1);
+        digita(w->EdtRecAlocFederal, "52.316,55");
+        if (acao == "close box")
+            w->close();
+        else if (acao == "F2")
+            tecla(Qt::Key_F2);
+        else {
+            if (acao == "identification F10")
+                pagina(0);
+            tecla(Qt::Key_F10);
+        }
+        QCOMPARE(m_messages->texts(),
+                 QStringList {"Há valores digitados na Movimentação Financeira que não foram "
+                              "gravados: confirme-os (F5) ou cancele-os (F6) antes."});
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->CBMes->currentText(), QString("Janeiro"));
+        QCOMPARE(w->EdtRecAlocFederal->value(), 52316.55);
+        captura(w.get(),
+                QString("valores-digitados-%1")
+                    .arg(QTest::currentDataTag())
+                    .replace(QRegularExpression("\\W+"), "-"));
+
+        m_messages->answer({true});
+        tecla(depois == "F5" ? Qt::Key_F5 : Qt::Key_F6);
+        tecla(Qt::Key_F10);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(valor("select VL_ALOC_FEDERAL from TB_MOVIMENTO_MUNICIPIO").toDouble(), guardado);
     }
 
     void refusedMedicineRows_data()
@@ -488,6 +561,20 @@ private Q_SLOTS:
                                << "10"
                                << "Identificação Inválida !!"
                                << "DBEdit4";
+        QTest::newRow("a CPF with its mask") << "Empenho"
+                                             << "Distribuidora"
+                                             << "111.444.777-35"
+                                             << "1"
+                                             << "10"
+                                             << "Identificação Inválida !!"
+                                             << "DBEdit4";
+        QTest::newRow("fourteen zeros with the mask") << "Empenho"
+                                                      << "Distribuidora"
+                                                      << "00.000.000/0000-00"
+                                                      << "1"
+                                                      << "10"
+                                                      << "identificação Inválida"
+                                                      << "DBEdit4";
         QTest::newRow("same document and party in another month")
             << "Nota Fiscal"
             << "Drogaria/Farmácia" << empresa << "X-1"
@@ -540,6 +627,49 @@ private Q_SLOTS:
                  qPrintable(focused->objectName()));
         QVERIFY(w->Tb_Fonte_comprovacao_Municipio.isEditing());
         QCOMPARE(valor("select count(*) from TB_FONTE_COMPROVACAO_MUNICIPIO").toInt(), 1);
+    }
+
+    // A CNPJ is typed with or without its mask, never cut, and stored as its digits.
+    void partyNumberTypedWithItsMask_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("with the mask") << "11.222.333/0001-81";
+        QTest::newRow("digits only") << "11222333000181";
+    }
+
+    void partyNumberTypedWithItsMask()
+    {
+        QFETCH(QString, digitado);
+        mesAberto();
+        novaLinha(3);
+        documento("Empenho", digitado, "E-1", "10", "Distribuidora");
+        QCOMPARE(w->DBEdit4->text(), digitado);
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(m_messages->texts(), QStringList {"Confirma a gravação do registro ?"});
+        QCOMPARE(valor("select NU_FAVORECIDO from TB_FONTE_COMPROVACAO_MUNICIPIO").toString(),
+                 empresa);
+    }
+
+    // A quantity reads alike in its box and in the grid.
+    void quantityShownAlikeInBoxAndGrid()
+    {
+        mesAberto();
+        novaLinha(2);
+        escolheMedicamento(m_minimo);
+        digita(w->DBEdit2, "1000");
+        digita(w->DBEdit1, "2");
+        m_messages->answer({true});
+        tecla(Qt::Key_F5);
+        QCOMPARE(valor("select QT_MEDICAMENTO from TB_EXECUCAO_FISICA_MUNICIPIO").toInt(), 1000);
+        tecla(Qt::Key_F6);
+        w->Tb_Execucao_Fisica_Municipio.first();
+        QCOMPARE(w->DBEdit2->text(), QString("1.000"));
+        QAbstractItemModel *grade = w->DBGrid1->model();
+        int qtde = 0;
+        while (grade->headerData(qtde, Qt::Horizontal).toString() != "Qtde")
+            ++qtde;
+        QCOMPARE(grade->index(0, qtde).data().toString(), QString("1.000"));
     }
 
     // Leaving a box is checked once: one message, not one per event filter.

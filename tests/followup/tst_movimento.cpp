@@ -147,8 +147,8 @@ private Q_SLOTS:
         QVERIFY(!id.saldoInicialPendente);
         QCOMPARE(id.meses, QList<int> {proposed});
         QVERIFY(!id.valores);
-        // Allocations 100 + 50 + 25 + 5, spending 10; the income of 7 is left out.
-        QCOMPARE(id.saldoCalculado, 1000 + finished + 170.0);
+        // Allocations 100 + 50 + 25 + 5 and the income of 7, spending 10.
+        QCOMPARE(id.saldoCalculado, 1000 + finished + 177.0);
     }
 
     void proposedMonthWithRowLoadsIt()
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(id.valores);
         QCOMPARE(id.valores->saldoAnterior, 123.45);
         QCOMPARE(id.valores->gastos, 20.0);
-        QCOMPARE(id.saldoCalculado, 40 + 170.0);
+        QCOMPARE(id.saldoCalculado, 40 + 177.0);
     }
 
     void withoutOpeningBalanceTheOpenMonthIsOffered()
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, after);
         linhaMes(7, before, 0);
-        fechaMes(*m_db, mes(7), QDate(2003, 8, 5));
+        QCOMPARE(fechaMes(*m_db, mes(7), QDate(2003, 8, 5)), before == "1");
         QCOMPARE(situacao(*m_db, mes(7)), std::optional<QString>(after));
         QCOMPARE(situacao(*m_db, mes(8)), std::nullopt);
         const QVariant fechamento = valor("select DT_FECHAMENTO from TB_MOVIMENTO_MUNICIPIO", {});
@@ -398,7 +398,6 @@ private Q_SLOTS:
         v.gastos = 3;
         QCOMPARE(v.total(), 12.005);
         QCOMPARE(v.saldoAtual(), 9.01); // the total as shown, 12,01, less the spending
-        QCOMPARE(v.saldoSeguinte(), 7.005);
     }
 
     void spendingAboveTheTotal_data()

@@ -193,6 +193,47 @@ private Q_SLOTS:
         QCOMPARE(ds()->fieldByName("CO_SEQ_MEDICAMENTO")->asInteger(), 12);
     }
 
+    // A number column is searched by the value typed, with or without thousands separators:
+    // 9000 finds 9.000 even where 90.000 comes first and begins alike.
+    void numberColumnFoundByValue_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("found");
+        QTest::newRow("without separator") << "9000" << 9000.0;
+        QTest::newRow("with separator") << "9.000" << 9000.0;
+        QTest::newRow("the larger, without") << "90000" << 90000.0;
+        QTest::newRow("the larger, with") << "90.000" << 90000.0;
+        QTest::newRow("with decimals") << "1.234,5" << 1234.5;
+        QTest::newRow("no such value stays") << "900" << 90000.0;
+    }
+
+    void numberColumnFoundByValue()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, found);
+        const QList<QPair<int, double>> populacoes {
+            {2800100, 90000}, {2800209, 1234.5}, {2800308, 9000}, {2800407, 900000}};
+        for (const auto &[cidade, populacao] : populacoes)
+            DMPrincipal->IBDatabaseGeral.execute(
+                "insert into TB_CIDADE_PACTUACAO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+                "CO_FORMA_PACTUACAO, QT_POPULACAO, NU_ANO_CENSO) values ('2003', 'SE', :C, '2', "
+                ":P, '2000')",
+                {{"C", cidade}, {"P", populacao}});
+        Dataset &pactuacao = DMPrincipal->TB_Cidade_Pactuacao;
+        pactuacao.open();
+        m_grid->setDataSource(&DMPrincipal->DsTB_Cidade_Pactuacao);
+        const Field *populacao = pactuacao.fieldByName("QT_POPULACAO");
+        m_grid->setCurrentIndex(
+            m_grid->model()->index(0, m_grid->datasetModel()->columnOf(populacao)));
+        m_search->setCaseInsensitive(true);
+        QVERIFY(pressHotKey([&](TfdbgridSearchdlg *dialog) {
+            QTest::keyClicks(dialog->Edit, typed);
+            QCOMPARE(dialog->Edit->text(), typed);
+            QTest::keyClick(dialog->Edit, Qt::Key_Return);
+        }));
+        QCOMPARE(populacao->asFloat(), found);
+    }
+
     void hotKeyWithShiftOpensAndReachesGrid()
     {
         QVERIFY(pressHotKey([](TfdbgridSearchdlg *) {}, Qt::ShiftModifier));

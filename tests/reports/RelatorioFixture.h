@@ -47,15 +47,15 @@ public:
                      {{"UF", uf}, {"CIDADE", cidade}});
     }
 
-    // One month of a municipality of Sergipe in 2002; amounts in the order of the report's
-    // columns: previous balance, federal, state, municipal, in kind, spent.
+    // One month of a municipality of Sergipe in 2002; amounts: previous balance, federal,
+    // state, municipal, in kind, spent and, if given, the income of the invested funds.
     void mes(int cidade, const QString &mes, const QList<double> &valores)
     {
         db().execute("insert into TB_MOVIMENTO_MUNICIPIO (NU_ANO_COMPET, CO_UF, CO_CIDADE, "
                      "NU_MES_COMPET, VL_SALDO_ANTERIOR, VL_ALOC_FEDERAL, VL_ALOC_ESTADUAL, "
-                     "VL_ALOC_MUNICIPAL, VL_ALOC_MED, VL_REC_GASTOS, SITUACAO) values ('2002', "
-                     "'SE', :CIDADE, :MES, :SALDO, :FEDERAL, :ESTADUAL, :MUNICIPAL, :MED, "
-                     ":GASTOS, '2')",
+                     "VL_ALOC_MUNICIPAL, VL_ALOC_MED, VL_REC_GASTOS, VL_RENDIMENTOS_APLICADOS, "
+                     "SITUACAO) values ('2002', 'SE', :CIDADE, :MES, :SALDO, :FEDERAL, "
+                     ":ESTADUAL, :MUNICIPAL, :MED, :GASTOS, :RENDIMENTOS, '2')",
                      {{"CIDADE", cidade},
                       {"MES", mes},
                       {"SALDO", valores.value(0)},
@@ -63,7 +63,8 @@ public:
                       {"ESTADUAL", valores.value(2)},
                       {"MUNICIPAL", valores.value(3)},
                       {"MED", valores.value(4)},
-                      {"GASTOS", valores.value(5)}});
+                      {"GASTOS", valores.value(5)},
+                      {"RENDIMENTOS", valores.value(6)}});
     }
 
     // A municipality's yearly incentive of 2002 in Sergipe.

@@ -31,13 +31,13 @@ class TestRelRecAlocGastos : public QObject {
         return fixture::imprime(rel, s, path);
     }
 
-    // The detail lines: a month number followed by the seven amounts.
+    // The detail lines: a month number followed by the eight amounts.
     static QList<QStringList> detalhes(const QString &pagina)
     {
         QList<QStringList> linhas;
         for (const QString &linha : pagina.split('\n')) {
             const QStringList c = colunas(linha);
-            if (c.size() == 8 && QRegularExpression("^\\d{1,2}$").match(c.first()).hasMatch())
+            if (c.size() == 9 && QRegularExpression("^\\d{1,2}$").match(c.first()).hasMatch())
                 linhas << c;
         }
         return linhas;
@@ -87,15 +87,33 @@ private Q_SLOTS:
         QCOMPARE(meses(paginas.first()), (QStringList {"1", "2", "10"}));
     }
 
-    // A month without a yearly incentive row prints too.
-    void balanceLeavesTheInKindMedicinesOut()
+    // The balance of the follow-up windows: the income and the medicines received in kind
+    // count. A month without a yearly incentive row prints too.
+    void balanceCountsTheIncomeAndTheInKindMedicines_data()
     {
-        banco->mes(aracaju, "3", {100, 50, 30, 20, 40, 120});
+        QTest::addColumn<double>("rendimentos");
+        QTest::addColumn<QStringList>("linha");
+        QTest::addColumn<QStringList>("total");
+        QTest::newRow("no income")
+            << 0.0 << QStringList {"3",    "100,00", "50,00",  "30,00", "20,00",
+                                   "0,00", "40,00",  "120,00", "120,00"}
+            << QStringList {"50,00", "30,00", "20,00", "0,00", "40,00", "120,00"};
+        QTest::newRow("income") << 12.34
+                                << QStringList {"3",     "100,00", "50,00",  "30,00", "20,00",
+                                                "12,34", "40,00",  "120,00", "132,34"}
+                                << QStringList {"50,00", "30,00", "20,00",
+                                                "12,34", "40,00", "120,00"};
+    }
+
+    void balanceCountsTheIncomeAndTheInKindMedicines()
+    {
+        QFETCH(double, rendimentos);
+        QFETCH(QStringList, linha);
+        QFETCH(QStringList, total);
+        banco->mes(aracaju, "3", {100, 50, 30, 20, 40, 120, rendimentos});
         const QString pagina = imprime(seleciona(aracaju, 1, 12)).value(0);
-        QCOMPARE(detalhes(pagina),
-                 (QList<QStringList> {
-                     {"3", "100,00", "50,00", "30,00", "20,00", "40,00", "120,00", "80,00"}}));
-        QCOMPARE(totais(pagina), (QStringList {"50,00", "30,00", "20,00", "40,00", "120,00"}));
+        QCOMPARE(detalhes(pagina), QList<QStringList> {linha});
+        QCOMPARE(totais(pagina), total);
     }
 
     void amountsAndTotalsCarryThousandsSeparators()
@@ -105,9 +123,9 @@ private Q_SLOTS:
         const QString pagina = imprime(seleciona(aracaju, 1, 12)).value(0);
         QCOMPARE(detalhes(pagina).first(),
                  (QStringList {"1", "1.234.567,50", "1.000.000,00", "2.500,25", "0,00", "0,00",
-                               "999,99", "2.236.067,76"}));
+                               "0,00", "999,99", "2.236.067,76"}));
         QCOMPARE(totais(pagina),
-                 (QStringList {"2.000.000,00", "2.500,75", "0,00", "12.345,68", "999,99"}));
+                 (QStringList {"2.000.000,00", "2.500,75", "0,00", "0,00", "12.345,68", "999,99"}));
     }
 
     void headerLines()
@@ -124,9 +142,10 @@ private Q_SLOTS:
                           "Período : Março à Maio de 2002", "Município : Aracaju"})
             QVERIFY2(pagina.contains(esperado), qPrintable(esperado));
         QVERIFY(QRegularExpression("Estado :\\s+Sergipe").match(pagina).hasMatch());
-        for (const QString &coluna : QStringList {
-                 "Mes", "Anterior", "Recursos Financeiros Alocados", "Federal", "Estadual",
-                 "Municipal", "( Guia de Remessa )", "Recursos Gastos", "Atual", "( Devedor )"})
+        for (const QString &coluna :
+             QStringList {"Mes", "Anterior", "Recursos Financeiros Alocados", "Federal", "Estadual",
+                          "Municipal", "Rendimentos", "( Guia de Remessa )", "Recursos Gastos",
+                          "Atual", "( Devedor )"})
             QVERIFY2(pagina.contains(coluna), qPrintable(coluna));
     }
 

@@ -3,11 +3,12 @@
 #include "data/UDMPrincipal.h"
 #include "framework/FormAtivo.h"
 
-void ProgramFixture::setUp()
+void ProgramFixture::setUp(const ServidorFirebird *servidor)
 {
     m_files = std::make_unique<TestDatabase>();
+    m_banco = servidor ? servidor->settings(m_files->path()) : m_files->settings();
     DMPrincipal = new TDMPrincipal;
-    DMPrincipal->DataModuleCreate(m_files->settings());
+    DMPrincipal->DataModuleCreate(m_banco);
     m_messages = std::make_unique<MessageRecorder>();
 }
 

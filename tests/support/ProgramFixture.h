@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageRecorder.h"
+#include "ServidorFirebird.h"
 #include "TestDatabase.h"
 
 #include "data/Database.h"
@@ -13,7 +14,8 @@
 // the message boxes answered by a recorder. setUp in a test's init, tearDown in its cleanup.
 class ProgramFixture {
 public:
-    void setUp();
+    // Through a Firebird server when one is given, as a workstation of an office.
+    void setUp(const ServidorFirebird *servidor = nullptr);
     void tearDown();
     // From here on the message boxes are shown and answered as a user does (MessageRecorder).
     void caixasReais();
@@ -23,5 +25,6 @@ public:
     QVariant valor(const QString &sql, const QVariantMap &params = {});
 
     std::unique_ptr<TestDatabase> m_files;
+    ConnectionSettings m_banco; // the database the program is connected to
     std::unique_ptr<MessageRecorder> m_messages;
 };
