@@ -5,6 +5,7 @@
 // bought adding up to the spending and one invoice covering it.
 
 #include "data/Database.h"
+#include "followup/Movimento.h"
 
 #include <QDate>
 #include <QString>
@@ -82,7 +83,14 @@ public:
         m_mes.bind("FECHAMENTO", situacao == "1" ? QVariant() : QVariant(dia.addDays(25)));
         m_mes.bind("ENVIO", situacao == "3" ? QVariant(dia.addDays(27)) : QVariant());
         m_mes.execute(tx);
-        return saldo + 1000 + 500 + 500 - gastos;
+        Movimento::ValoresMovimento valores;
+        valores.saldoAnterior = saldo;
+        valores.federal = 1000;
+        valores.estadual = 500;
+        valores.municipal = 500;
+        valores.rendimentos = 12.34;
+        valores.gastos = gastos;
+        return valores.saldoAtual();
     }
 
 private:

@@ -219,9 +219,11 @@ private Q_SLOTS:
         QVERIFY2(aracajuLinhas.size() >= 4, qPrintable(aracajuLinhas.join('\n')));
         QVERIFY2(aracajuLinhas.at(2).startsWith("Aracaju;10;100,00;"),
                  qPrintable(aracajuLinhas.join('\n')));
-        // The totals row of each municipality: federal, state, municipal, in kind, spent.
-        QVERIFY2(aracajuLinhas.last().startsWith("Aracaju;;;150,00;90,00;60,00;120,00;360,00;"),
-                 qPrintable(aracajuLinhas.last()));
+        // The totals row of each municipality: federal, state, municipal, income, in kind,
+        // spent.
+        QVERIFY2(
+            aracajuLinhas.last().startsWith("Aracaju;;;150,00;90,00;60,00;0,00;120,00;360,00;"),
+            qPrintable(aracajuLinhas.last()));
     }
 
     // Many municipalities in one run: a comma list with the 6-digit code of the exchange
@@ -282,7 +284,8 @@ private Q_SLOTS:
         QTest::newRow("recursos-alocados")
             << QStringList {"recursos-alocados"} + aracajuSe
             << "Recursos Alocados x Recursos Gastos"
-            << "\\n\\s*10\\s+100,00\\s+50,00\\s+30,00\\s+20,00\\s+40,00\\s+120,00\\s+80,00\\n";
+            << "\\n\\s*10\\s+100,00\\s+50,00\\s+30,00\\s+20,00\\s+0,00\\s+40,00\\s+120,00\\s+"
+               "120,00\\n";
         QTest::newRow("inadimplentes")
             << QStringList {"inadimplentes"} + aracajuSe << "Estados / Municípios Inadimplentes"
             << "\\n1\\s+1.000,00\\s+20,00\\s+980,00";
