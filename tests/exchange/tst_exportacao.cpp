@@ -1,3 +1,4 @@
+#include "DiscoPequeno.h"
 #include "Fixture.h"
 #include "TestDatabase.h"
 
@@ -7,11 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QLocale>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QtTest>
-
-#include <unistd.h>
 
 using namespace fixture;
 
@@ -256,12 +253,10 @@ private Q_SLOTS:
     void aFullDiskChangesNothing()
     {
         QFETCH(int, freePages);
-        QTemporaryDir mountPoint;
-        const QString dir = mountPoint.path();
-        if (::geteuid() != 0
-            || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=128k", "tmpfs", dir}) != 0)
+        const DiscoPequeno disco("128k");
+        if (!disco.montado())
             QSKIP("needs root and mount to make a small disk");
-        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {dir}); });
+        const QString dir = disco.path();
         TestDatabase tdb;
         Database db;
         db.attach(tdb.settings());
@@ -272,13 +267,7 @@ private Q_SLOTS:
             names << "SP2001012345" + kind + ".TXT";
             grava(dir + "/" + names.last(), "antigo " + kind.toLatin1());
         }
-        {
-            QFile filler(dir + "/cheio");
-            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-            const QByteArray page(4096, 'x');
-            while (filler.write(page) == page.size()) { }
-            QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 4096 * freePages)));
-        }
+        QVERIFY(disco.enche(freePages));
         const QStringList before = todas(db);
         try {
             Exportacao(db).exporta(dir, {3, 4, 6});

@@ -1,10 +1,8 @@
+#include "DiscoPequeno.h"
 #include "RelatorioFixture.h"
 
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 using fixture::aracaju;
 
@@ -142,12 +140,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, arquivo);
         QFETCH(bool, partOfIt);
-        QTemporaryDir mountPoint;
-        const QString disk = mountPoint.path();
-        if (::geteuid() != 0
-            || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk}) != 0)
+        const DiscoPequeno disco("256k");
+        if (!disco.montado())
             QSKIP("needs root and mount to make a small disk");
-        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
+        const QString disk = disco.path();
         banco->parametros("SE", 0);
         const QStringList report
             = {"recursos-alocados", "--uf", "SE", "--municipio", QString::number(aracaju), "-o"};
@@ -162,13 +158,7 @@ private Q_SLOTS:
             velho.write(antigo);
         }
         for (qint64 freeBlocks = partOfIt ? 1 : 0; freeBlocks <= blocks; ++freeBlocks) {
-            {
-                QFile filler(disk + "/cheio");
-                QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-                const QByteArray page(4096, 'x');
-                while (filler.write(page) == page.size()) { }
-                QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 4096 * freeBlocks)));
-            }
+            QVERIFY(disco.enche(freeBlocks));
             QCOMPARE(cli(report + QStringList {caminho}), 1);
             QVERIFY2(
                 erros.contains("erro: não foi possível gravar " + caminho + ": o disco está cheio"),
