@@ -9,6 +9,7 @@
 //
 //   bench_exchange [UF] [--itens N] [--itens-exportacao N] [--rodadas N] [--dir DIRETORIO]
 //                  [--guarda BANCO]
+#include "AnoDoEstado.h"
 #include "Recursos.h"
 
 #include "data/Codigos.h"
@@ -34,92 +35,6 @@
 using namespace Firebird;
 
 namespace {
-
-// One table's rows as the files hold them: text values, one list per row.
-struct Tabela {
-    QString tipo;
-    QStringList colunas;
-    QList<QStringList> linhas;
-};
-
-// A year of one municipality: itens medicines and as many documents a month.
-QList<Tabela> ano(const QString &uf, int cidade, int itens)
-{
-    const QString c = QString::number(cidade);
-    Tabela mov {"TB_MOVIMENTO", fixture::movimento, {}};
-    Tabela exe {"TB_EXECUCAO_FISICA", fixture::execucao, {}};
-    Tabela fon {"TB_FONTE_COMPROVACAO", fixture::fonte, {}};
-    Tabela sal {"TB_SALDO_INICIAL", fixture::saldo, {{"2001", uf, c, "2500,5", "1"}}};
-    for (int m = 1; m <= 12; ++m) {
-        const QString mes = QString::number(m);
-        const QString dia
-            = QStringLiteral("%1/%2/2001").arg(5, 2, 10, QChar('0')).arg(m, 2, 10, QChar('0'));
-        mov.linhas << QStringList {"2001",
-                                   uf,
-                                   c,
-                                   mes,
-                                   "1234,56",
-                                   "1000",
-                                   "500",
-                                   "500",
-                                   QString::number(itens * 15) + ",75",
-                                   comoTexto(m == 1 ? SituacaoMes::Enviado : SituacaoMes::Fechado),
-                                   "0",
-                                   "0",
-                                   dia,
-                                   m == 1 ? dia : "",
-                                   "12,34"};
-        for (int i = 0; i < itens; ++i) {
-            exe.linhas << QStringList {"2001",
-                                       uf,
-                                       c,
-                                       mes,
-                                       QString::number(i + 1),
-                                       QString::number(1 + i % 100),
-                                       QString::number(10 + i),
-                                       "1,5",
-                                       QString::number(15 + i) + ",25",
-                                       comoTexto(OrigemCompra::Municipio)};
-            fon.linhas << QStringList {"2001",
-                                       uf,
-                                       c,
-                                       mes,
-                                       QString::number(i + 1),
-                                       comoTexto(TipoDocumento::NotaFiscal),
-                                       "11222333000181",
-                                       QStringLiteral("NF %1/%2").arg(i).arg(m),
-                                       comoTexto(TipoFavorecido::Distribuidora),
-                                       dia,
-                                       QString::number(15 + i) + ",25"};
-        }
-    }
-    return {exe, fon, mov, sal};
-}
-
-QList<QPair<int, QString>> municipios(Database &db, const QString &uf)
-{
-    Transaction tx(db, Transaction::ReadOnly);
-    Statement st(db,
-                 "select CO_SEQ_CIDADE, CO_MUNICIPIO_IBGE from TB_CIDADE where CO_UF = :U "
-                 "order by 1");
-    st.bind("U", uf);
-    st.execute(tx);
-    QList<QPair<int, QString>> result;
-    while (st.next())
-        result.append({st.value(0).toInt(), st.value(1).toString().rightJustified(6, '0')});
-    return result;
-}
-
-ConnectionSettings novoBanco(const QString &dir, const QString &nome, const QString &uf, int cidade)
-{
-    ConnectionSettings settings;
-    settings.database = QDir(dir).filePath(nome);
-    Schema::createDatabase(settings);
-    Database db;
-    db.attach(settings);
-    fixture::parametros(db, uf, cidade);
-    return settings;
-}
 
 // The ceiling of the import: the rows turned into the engine's messages beforehand, then
 // inserted by prepared statements in one transaction.
@@ -322,18 +237,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const QStringList args = app.arguments().mid(1);
-    auto opcao = [&](const QString &name, const QString &fallback) {
-        const qsizetype i = args.indexOf(name);
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    QString uf = QStringLiteral("MG");
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i].startsWith("--"))
-            ++i;
-        else
-            uf = args[i].toUpper();
-    }
+    const LinhaDeComando linha {app.arguments().mid(1)};
+    auto opcao
+        = [&](const QString &name, const QString &fallback) { return linha.opcao(name, fallback); };
+    const QString uf = linha.uf();
     const int itens = opcao("--itens", "20").toInt();
     const int itensExportacao = opcao("--itens-exportacao", "1000").toInt();
     QTemporaryDir tmp(QDir(opcao("--dir", QDir::tempPath())).filePath("bench-XXXXXX"));

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 
@@ -26,7 +27,9 @@ using Progress = std::function<void(int percent, const QString &step)>;
 struct Settings {
     QString directory; // where backups go
     int keep = 10; // verified backups kept of each database
-    bool safetyCopies = true; // before a schema upgrade and an import of several files
+    bool safetyCopies = true; // before a schema upgrade; what an import replaces
+    bool daily = true; // the open program makes the day's backup
+    QTime dailyAt; // at this hour; when not valid, at the first start of the day
 };
 
 struct Made {
@@ -42,6 +45,9 @@ struct Made {
 // DbError, leaving no new file behind.
 Made make(const ConnectionSettings &database, const Settings &settings,
           const Progress &progress = {});
+
+// When the newest verified backup of the database in the folder was made; null when none.
+QDateTime newestBackup(const ConnectionSettings &database, const QString &directory);
 
 // A backup restored into a new database file and checked, not yet in use.
 struct Restored {
@@ -76,10 +82,14 @@ QString replace(const QString &databaseFile, const QString &restoredFile);
 // A scratch file name beside the database for a restore that replaces it.
 QString restoreTarget(const QString &databaseFile);
 
-// The safety copies before a schema upgrade and before an import of several files, so that
-// either can be undone. The program and the command line set the database they work on and
-// the settings at start; where nothing was set (tests, other tools) no copy is made.
+// The safety copy before a schema upgrade, so that it can be undone. The program and the command
+// line set the database they work on and the settings at start; where nothing was set (tests, other
+// tools) no copy is made.
 void configureSafetyCopies(const ConnectionSettings &database, const Settings &settings);
+
+// Whether safety copies and the record of what an import replaces are kept: unless the
+// configuration switched them off.
+bool safetyCopiesOn();
 
 // Makes the safety copy of the configured database (or of database, when it is that one)
 // before change, "a atualização do banco de dados"; throws DbError naming the change when the

@@ -113,6 +113,72 @@ const QList<UpgradeStep> &upgradeSteps()
              db.execute(QStringLiteral(
                  "alter table TB_ELENCO_MINIMO alter DS_MEDICAMENTO type DM_NOME_100"));
          }},
+        {4,
+         [](Database &db) {
+             // What the last import replaced, so that it can be undone: the months it wrote,
+             // and in a table beside each imported one, with the same columns, the rows those
+             // months held before it.
+             db.execute(QStringLiteral("create table TB_DESFAZ_IMPORTACAO (\n"
+                                       "  NO_TABELA varchar(31) not null,\n"
+                                       "  NU_ANO_COMPET varchar(4) not null,\n"
+                                       "  CO_UF varchar(2) not null,\n"
+                                       "  CO_CIDADE integer not null,\n"
+                                       "  NU_MES_COMPET varchar(2),\n"
+                                       "  NO_ARQUIVO varchar(255),\n"
+                                       "  DT_IMPORTACAO date not null)"));
+             db.execute(QStringLiteral("create table TB_ANTES_MOVIMENTO (\n"
+                                       "  NU_ANO_COMPET varchar(4) not null,\n"
+                                       "  CO_UF varchar(2) not null,\n"
+                                       "  CO_CIDADE integer not null,\n"
+                                       "  NU_MES_COMPET varchar(2) not null,\n"
+                                       "  VL_SALDO_ANTERIOR double precision,\n"
+                                       "  VL_ALOC_FEDERAL double precision,\n"
+                                       "  VL_ALOC_ESTADUAL double precision,\n"
+                                       "  VL_ALOC_MUNICIPAL double precision,\n"
+                                       "  VL_REC_GASTOS double precision,\n"
+                                       "  SITUACAO varchar(1),\n"
+                                       "  VL_TOT_OUTROS_PACTUADA double precision,\n"
+                                       "  VL_ALOC_MED double precision,\n"
+                                       "  DT_FECHAMENTO date,\n"
+                                       "  DT_ENVIO date,\n"
+                                       "  VL_RENDIMENTOS_APLICADOS double precision)"));
+             db.execute(QStringLiteral("create table TB_ANTES_SALDO_INICIAL (\n"
+                                       "  NU_ANO_COMPET varchar(4) not null,\n"
+                                       "  CO_UF varchar(2) not null,\n"
+                                       "  CO_CIDADE integer not null,\n"
+                                       "  VL_SALDO_MUNICIPIO double precision,\n"
+                                       "  NU_MES_COMPET varchar(2))"));
+             db.execute(QStringLiteral("create table TB_ANTES_EXECUCAO_FISICA (\n"
+                                       "  NU_ANO_COMPET varchar(4) not null,\n"
+                                       "  CO_UF varchar(2) not null,\n"
+                                       "  CO_CIDADE integer not null,\n"
+                                       "  NU_MES_COMPET varchar(2) not null,\n"
+                                       "  CO_SEQ_MED smallint not null,\n"
+                                       "  CO_SEQ_MEDICAMENTO smallint not null,\n"
+                                       "  QT_MEDICAMENTO integer,\n"
+                                       "  VL_UNITARIO double precision,\n"
+                                       "  VL_TOTAL double precision,\n"
+                                       "  ST_ORIGEM varchar(1))"));
+             db.execute(QStringLiteral("create table TB_ANTES_FONTE_COMPROVACAO (\n"
+                                       "  NU_ANO_COMPET varchar(4) not null,\n"
+                                       "  CO_UF varchar(2) not null,\n"
+                                       "  CO_CIDADE integer not null,\n"
+                                       "  NU_MES_COMPET varchar(2) not null,\n"
+                                       "  CO_SEQ_DOC smallint not null,\n"
+                                       "  ST_TIPO_DOC varchar(1),\n"
+                                       "  NU_FAVORECIDO varchar(14),\n"
+                                       "  NR_NUMERO_DOC varchar(20),\n"
+                                       "  ST_TIPO_FAVORECIDO varchar(1),\n"
+                                       "  DT_DOC date,\n"
+                                       "  VL_DOC double precision)"));
+             // An undo puts a month back with one look each.
+             for (const char *table : {"MOVIMENTO", "EXECUCAO_FISICA", "FONTE_COMPROVACAO"})
+                 db.execute(QStringLiteral("create index IX_ANTES_%1 on TB_ANTES_%1 "
+                                           "(NU_ANO_COMPET, CO_UF, CO_CIDADE, NU_MES_COMPET)")
+                                .arg(QLatin1String(table)));
+             db.execute(QStringLiteral("create index IX_ANTES_SALDO_INICIAL on "
+                                       "TB_ANTES_SALDO_INICIAL (NU_ANO_COMPET, CO_UF, CO_CIDADE)"));
+         }},
     };
     return steps;
 }

@@ -1,9 +1,11 @@
 #include "Importacao.h"
 
+#include "DesfazImportacao.h"
 #include "ExchangeError.h"
 #include "LeitorLinhas.h"
 #include "ValoresArquivo.h"
 #include "data/ArquivoComum.h"
+#include "data/Backup.h"
 #include "data/Codigos.h"
 #include "data/DbErrorText.h"
 
@@ -126,11 +128,12 @@ struct Tabela {
     qsizetype maiorLinha = 64;
 };
 
-// One run: its transaction, the statements of each kind and what the checks look up.
+// One run: its transaction, the statements of each kind, what the checks look up and the
+// record of what the run replaces.
 class Execucao {
 public:
     explicit Execucao(Database &db)
-        : m_db(db), m_savepoint(db, QStringLiteral("SAVEPOINT ARQUIVO")),
+        : m_db(db), m_guarda(db), m_savepoint(db, QStringLiteral("SAVEPOINT ARQUIVO")),
           m_volta(db, QStringLiteral("ROLLBACK TO SAVEPOINT ARQUIVO")),
           m_libera(db, QStringLiteral("RELEASE SAVEPOINT ARQUIVO ONLY")),
           m_ibge(db,
@@ -181,20 +184,44 @@ public:
         return *it;
     }
 
-    void comecaArquivo() { m_savepoint.execute(tx()); }
+    // Before the rows of a month (or of the year's initial balance) are first written.
+    void antesDeGravar(const TipoArquivo &tipo, const QByteArray &ano, const QByteArray &uf,
+                       int cidade, const QByteArray &mes, bool haLinhas, const QString &arquivo)
+    {
+        if (Backup::safetyCopiesOn())
+            m_guarda.antesDeGravar(tx(), tipo, ano, uf, cidade, mes, haLinhas, arquivo);
+    }
+
+    void comecaArquivo()
+    {
+        m_savepoint.execute(tx());
+        m_guarda.comecaArquivo();
+    }
     void aceitaArquivo() { m_libera.execute(tx()); }
-    void recusaArquivo() { m_volta.execute(tx()); }
+    void recusaArquivo()
+    {
+        m_volta.execute(tx());
+        m_guarda.recusaArquivo();
+    }
 
     // A failed commit rolls the transaction back: none of its files is in the database.
     void commit()
     {
         const auto fim = qScopeGuard([this] { m_tx.reset(); });
-        if (m_tx)
+        if (!m_tx)
+            return;
+        try {
             m_tx->commit();
+        } catch (const DbError &) {
+            m_guarda.commitFalhou();
+            throw;
+        }
+        m_guarda.commitFeito();
     }
 
 private:
     Database &m_db;
+    DesfazImportacao::Guarda m_guarda;
     std::optional<Transaction> m_tx;
     Statement m_savepoint, m_volta, m_libera, m_ibge;
     std::map<const TipoArquivo *, std::unique_ptr<Tabela>> m_tabelas;
@@ -207,8 +234,8 @@ private:
 class ImportacaoArquivo {
 public:
     ImportacaoArquivo(Execucao &execucao, const TipoArquivo &tipo, const QString &nome)
-        : m_execucao(execucao), m_tabela(execucao.tabela(tipo)), m_ano(nome.mid(2, 4).toLatin1()),
-          m_uf(nome.left(2).toLatin1()), m_ibge(nome.mid(6, 6))
+        : m_execucao(execucao), m_tabela(execucao.tabela(tipo)), m_nome(nome),
+          m_ano(nome.mid(2, 4).toLatin1()), m_uf(nome.left(2).toLatin1()), m_ibge(nome.mid(6, 6))
     {
         m_valores.resize(m_tabela.colunas.size());
     }
@@ -277,16 +304,28 @@ public:
         Transaction &tx = m_execucao.tx();
         if (tipo.omitida) {
             int &numero = m_numeros[m_valores[m_tabela.mes]];
-            if (numero == 0 && m_substitui)
-                m_tabela.apaga.execute(tx);
+            if (numero == 0)
+                substitui(tx);
             m_tabela.insere.setInteger(tipo.omitida - 1, ++numero);
-        } else if (m_substitui) {
-            m_tabela.apaga.execute(tx);
+        } else {
+            substitui(tx);
         }
         m_tabela.insere.execute(tx);
     }
 
 private:
+    // The month's rows (the year's, for the initial balance) give way to the file's, and are
+    // kept first so that the import can be undone.
+    void substitui(Transaction &tx)
+    {
+        const TipoArquivo &tipo = m_tabela.tipo;
+        m_execucao.antesDeGravar(tipo, m_ano, m_uf, *m_cidadeConferida,
+                                 tipo.chaves > 3 ? m_valores[m_tabela.mes] : QByteArray(),
+                                 m_substitui, m_nome);
+        if (m_substitui)
+            m_tabela.apaga.execute(tx);
+    }
+
     // Every row belongs to the state, year and municipality that the file's name carries,
     // and holds what an export writes.
     void confere()
@@ -359,6 +398,7 @@ private:
 
     Execucao &m_execucao;
     Tabela &m_tabela;
+    QString m_nome;
     QByteArray m_ano, m_uf;
     QString m_ibge;
     QVector<QByteArray> m_valores; // the current row's values as the file holds them

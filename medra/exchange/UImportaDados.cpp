@@ -1,8 +1,9 @@
 #include "UImportaDados.h"
 
+#include "DesfazImportacao.h"
 #include "Importacao.h"
 #include "JanelaResultado.h"
-#include "data/Backup.h"
+#include "framework/Mensagem.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,11 +36,22 @@ TFrmImportaDados::TFrmImportaDados(Database &db, const QString &diretorio, QWidg
     Label3->setObjectName(QStringLiteral("Label3"));
     CheckArquivos = new QListWidget(this);
     CheckArquivos->setObjectName(QStringLiteral("CheckArquivos"));
+    LblUltima = new QLabel(this);
+    LblUltima->setObjectName(QStringLiteral("LblUltima"));
+    LblUltima->setWordWrap(true);
+    BbtDesfaz = new QPushButton(QStringLiteral("&Desfazer a última importação"), this);
+    BbtDesfaz->setObjectName(QStringLiteral("BbtDesfaz"));
+    BbtDesfaz->setAutoDefault(false);
+    auto *ultima = new QWidget(this);
+    auto *linhaUltima = new QVBoxLayout(ultima);
+    linhaUltima->setContentsMargins(0, 6, 0, 0);
+    linhaUltima->addWidget(LblUltima);
+    linhaUltima->addWidget(BbtDesfaz, 0, Qt::AlignLeft);
     for (QWidget *w :
          {static_cast<QWidget *>(Label2), static_cast<QWidget *>(LblDir),
           static_cast<QWidget *>(DriveComboBox1), static_cast<QWidget *>(DirectoryListBox1),
           static_cast<QWidget *>(Label3), static_cast<QWidget *>(CheckArquivos),
-          botoesMarcacao(CheckArquivos, QStringLiteral("Bbt"))})
+          botoesMarcacao(CheckArquivos, QStringLiteral("Bbt")), ultima})
         corpo()->addWidget(w, w == CheckArquivos ? 2 : w == DirectoryListBox1 ? 1 : 0);
     connect(DriveComboBox1, &QComboBox::textActivated, this, &TFrmImportaDados::setDiretorio);
     connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
@@ -46,6 +59,7 @@ TFrmImportaDados::TFrmImportaDados(Database &db, const QString &diretorio, QWidg
     });
     connect(CheckArquivos, &QListWidget::itemChanged, this, &TFrmImportaDados::CheckArquivosClick);
     connect(BbtImporta, &QToolButton::clicked, this, &TFrmImportaDados::BbtImportaClick);
+    connect(BbtDesfaz, &QPushButton::clicked, this, &TFrmImportaDados::BbtDesfazClick);
     FormCreate(diretorio);
 }
 
@@ -59,6 +73,37 @@ void TFrmImportaDados::FormCreate(const QString &diretorio)
     });
     // A missing directory leaves the list where it was.
     setDiretorio(QDir(diretorio).exists() ? diretorio : QDir::homePath());
+    mostraUltima();
+}
+
+void TFrmImportaDados::mostraUltima()
+{
+    std::optional<DesfazImportacao::Ultima> ultima;
+    executa([&] { ultima = DesfazImportacao::ultima(m_db); });
+    LblUltima->setText(ultima ? QStringLiteral("Última importação: ") + ultima->texto()
+                              : QStringLiteral("Nenhuma importação a desfazer."));
+    BbtDesfaz->setEnabled(ultima.has_value());
+}
+
+void TFrmImportaDados::BbtDesfazClick()
+{
+    executa([&] {
+        const std::optional<DesfazImportacao::Ultima> ultima = DesfazImportacao::ultima(m_db);
+        if (!ultima)
+            return;
+        if (!Mensagem::confirma(
+                QStringLiteral("Desfazer a importação de %1?\n\nOs meses que ela gravou voltam "
+                               "a ser como eram antes dela (%2), e os que ela trouxe sem que "
+                               "houvesse antes são apagados. Só a última importação pode ser "
+                               "desfeita, uma vez.")
+                    .arg(ultima->texto(),
+                         contagem(ultima->linhas, QStringLiteral("linha guardada"),
+                                  QStringLiteral("linhas guardadas")))))
+            return;
+        const DesfazImportacao::Ultima desfeita = DesfazImportacao::desfaz(m_db);
+        Mensagem::informa(QStringLiteral("Importação de %1 desfeita.").arg(desfeita.texto()));
+    });
+    mostraUltima();
 }
 
 void TFrmImportaDados::setDiretorio(const QString &path)
@@ -111,12 +156,6 @@ void TFrmImportaDados::BbtImportaClick()
         progresso.setWindowModality(Qt::WindowModal);
         progresso.setMinimumDuration(500);
         progresso.setMinimumWidth(460);
-        if (caminhos.size() > 1) {
-            progresso.setLabelText(QStringLiteral("Cópia de segurança antes da importação..."));
-            progresso.show();
-            QCoreApplication::processEvents();
-            Backup::safetyCopy(QStringLiteral("a importação de %1 arquivos").arg(caminhos.size()));
-        }
         // Cancelar takes effect between files: the file under way is finished first.
         auto aoComecar = [&](int indice, int total, const QString &arquivo) {
             progresso.setValue(indice);
@@ -131,6 +170,7 @@ void TFrmImportaDados::BbtImportaClick()
     });
     BbtImporta->setEnabled(false);
     marcaTodos(CheckArquivos, Qt::Unchecked);
+    mostraUltima();
     mostraResultado(resultados, int(caminhos.size()), interrompida);
 }
 

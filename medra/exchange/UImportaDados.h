@@ -7,10 +7,11 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 // "Importa Dados": the exchange files of the installation's state in a chosen directory,
 // checked by the user and imported each all-or-nothing, with a progress dialog and a list of
-// what became of every file.
+// what became of every file; and the undo of the last import.
 class TFrmImportaDados : public JanelaIntercambio {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
     QLabel *Label3;
     QListWidget *CheckArquivos;
     QToolButton *BbtImporta;
+    QLabel *LblUltima; // the last import, while it can be undone
+    QPushButton *BbtDesfaz;
 
     QString diretorio() const { return m_diretorio; }
     void setDiretorio(const QString &path);
@@ -34,9 +37,11 @@ public Q_SLOTS:
     void DirectoryListBox1Change();
     void CheckArquivosClick();
     void BbtImportaClick();
+    void BbtDesfazClick();
 
 private:
     void FormCreate(const QString &diretorio);
+    void mostraUltima();
     void mostraResultado(const QList<Importacao::Resultado> &resultados, int total,
                          bool interrompida);
 

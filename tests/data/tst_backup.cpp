@@ -1,3 +1,4 @@
+#include "DiscoPequeno.h"
 #include "TestDatabase.h"
 
 #include "data/Backup.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 // Backups through the engine's backup service: restored equal row by row, verified before
 // they count, refused when damaged, and safe from a run killed half-way.
@@ -47,6 +50,14 @@ class TestBackup : public QObject {
         Transaction tx(db);
         SampleData::load(db);
         SampleIncentive::load(db);
+        // What an import replaced, as if one had been made.
+        for (const char *table :
+             {"MOVIMENTO", "EXECUCAO_FISICA", "FONTE_COMPROVACAO", "SALDO_INICIAL"})
+            db.execute(QString("insert into TB_ANTES_%1 select * from TB_%1_MUNICIPIO").arg(table));
+        db.execute(
+            "insert into TB_DESFAZ_IMPORTACAO (NO_TABELA, NU_ANO_COMPET, CO_UF, CO_CIDADE, "
+            "NU_MES_COMPET, NO_ARQUIVO, DT_IMPORTACAO) values ('TB_MOVIMENTO_MUNICIPIO', "
+            "'2005', 'SE', 2800308, '3', 'SE2005280030TB_MOVIMENTO.TXT', current_timestamp)");
         tx.commit();
         const Backup::RowCounts counts = Backup::rowCounts(db);
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -96,6 +107,69 @@ private Q_SLOTS:
                      {QFileInfo(made.file).fileName(), QFileInfo(made.file).fileName() + ".json"}));
     }
 
+    // Under the usual umask a backup folder made for them and the files in it, also while they
+    // are being made, are for the owner alone; so is a restored file until it takes the place
+    // of the database, whose mode it then gets.
+    void backupsAreTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("folder already open to all") << true;
+    }
+
+    void backupsAreTheOwnersAlone()
+    {
+        QFETCH(bool, folderExists);
+        const mode_t previous = ::umask(022);
+        const auto restoreMask = qScopeGuard([previous] { ::umask(previous); });
+        TestDatabase source;
+        QVERIFY(QFile::setPermissions(source.path(), QFile::Permissions(0x6640)));
+        const QString dir = source.directory() + "/medra/copias";
+        if (folderExists)
+            QVERIFY(QDir().mkpath(dir));
+        auto mode = [](const QString &path) {
+            struct stat info;
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0
+                ? int(info.st_mode & 07777)
+                : -1;
+        };
+        // What is in the folder at each step of the run: what the engine makes inside a folder
+        // of the run is as private as that folder.
+        QMap<QString, int> seen;
+        auto look = [&](const QString &folder) {
+            for (const QString &name :
+                 QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                seen[name] = std::max(seen.value(name), mode(folder + "/" + name));
+        };
+        auto onlyTheOwners = [&] {
+            for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+                QVERIFY2((it.value() & 077) == 0,
+                         qPrintable(QString("%1: %2").arg(it.key()).arg(it.value(), 0, 8)));
+        };
+        const Backup::Made made = Backup::make(source.settings(), settingsIn(dir),
+                                               [&](int, const QString &) { look(dir); });
+        look(dir);
+        QVERIFY2(seen.size() >= 3, qPrintable(seen.keys().join(", ")));
+        onlyTheOwners();
+        QCOMPARE(mode(made.file), 0600);
+        QCOMPARE(mode(made.file + ".json"), 0600);
+        QCOMPARE(mode(dir), folderExists ? 0755 : 0700);
+        QCOMPARE(mode(source.directory() + "/medra"), folderExists ? 0755 : 0700);
+
+        seen.clear();
+        const QString target = Backup::restoreTarget(source.path());
+        const Backup::Restored restored
+            = Backup::restore(made.file, target, source.settings(),
+                              [&](int, const QString &) { look(source.directory()); });
+        for (const char *before : {"MEDRA.FDB", "medra"})
+            seen.remove(before);
+        QVERIFY(!seen.isEmpty());
+        onlyTheOwners();
+        QCOMPARE(mode(restored.file), 0600);
+        Backup::replace(source.path(), restored.file);
+        QCOMPARE(mode(source.path()), 0640);
+    }
+
     void damagedBackupIsRefusedAndNothingIsLeft_data()
     {
         QTest::addColumn<QString>("damage");
@@ -142,6 +216,127 @@ private Q_SLOTS:
         QCOMPARE(allRows(source.settings()), before);
     }
 
+    // A record that is there must be read and hold, or nothing is restored; only a backup
+    // without one (made by gbak) restores unchecked, and says so.
+    void damagedRecordRefusesTheRestore_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("blank lines") << "blank";
+        QTest::newRow("not a record") << "text";
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("without its SHA-256") << "no sha256";
+        QTest::newRow("without its row counts") << "no tables";
+        QTest::newRow("a count that is not a number") << "bad count";
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("missing") << "missing";
+    }
+
+    void damagedRecordRefusesTheRestore()
+    {
+        QFETCH(QString, record);
+        TestDatabase source;
+        const Backup::Made made
+            = Backup::make(source.settings(), settingsIn(source.directory() + "/copias"));
+        const QString path = made.file + ".json";
+        QByteArray json = contents(path);
+        QJsonObject root = QJsonDocument::fromJson(json).object();
+        QVERIFY(!root.isEmpty());
+        QVERIFY(QFile::remove(path));
+        if (record == "folder")
+            QVERIFY(QDir().mkdir(path));
+        if (record == "no sha256")
+            root.remove("sha256");
+        if (record == "no tables")
+            root.remove("tabelas");
+        if (record == "bad count") {
+            QJsonObject tables = root.value("tabelas").toObject();
+            tables.insert(tables.begin().key(), "muitas");
+            root.insert("tabelas", tables);
+        }
+        const QMap<QString, QByteArray> written {{"empty", ""},
+                                                 {"blank", "\n\n"},
+                                                 {"text", "cópia feita em 18/12\n"},
+                                                 {"cut", json.left(json.size() / 2)},
+                                                 {"no sha256", QJsonDocument(root).toJson()},
+                                                 {"no tables", QJsonDocument(root).toJson()},
+                                                 {"bad count", QJsonDocument(root).toJson()}};
+        if (written.contains(record)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(written[record]);
+        }
+
+        const QString target = source.directory() + "/novo/NOVO.FDB";
+        if (record == "missing") {
+            const Backup::Restored restored = Backup::restore(made.file, target, source.settings());
+            QVERIFY(!restored.countsChecked);
+            QVERIFY(QFileInfo(target).isFile());
+            QProcess cli;
+            cli.start(MEDRA_CLI, {"restore", made.file, "--db", target + "2"});
+            QVERIFY(cli.waitForFinished(120000));
+            QCOMPARE(cli.exitCode(), 0);
+            QVERIFY2(cli.readAllStandardOutput().contains("a cópia não tem registro"),
+                     "an unchecked restore does not say so");
+            return;
+        }
+        try {
+            Backup::restore(made.file, target, source.settings());
+            QFAIL("restored with a damaged record");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains("não pode ser conferida")
+                         && e.message().contains("Nada foi restaurado"),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(source.directory() + "/novo").entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
+    }
+
+    // Each database keeps its own newest backups, also beside another database's of the same
+    // file name; what another program left in the folders is not touched.
+    void rotationGoesByTheDatabaseNotItsFileName()
+    {
+        TestDatabase x, y;
+        QTemporaryDir shared;
+        const QString dir = shared.filePath("copias");
+        QVERIFY(QDir().mkpath(dir));
+        const QStringList strangers {"MEDRA-2020-01-01-000000.fbk", "notas.txt.parcial-2147483646",
+                                     "MEDRA.FDB.parcial-2147483646"};
+        for (const QString &name : strangers) {
+            QFile stranger(dir + "/" + name);
+            QVERIFY(stranger.open(QIODevice::WriteOnly));
+            stranger.write("de outro programa");
+        }
+        QFile alsoBesideTheRestore(x.directory() + "/outro.FDB.parcial-2147483646");
+        QVERIFY(alsoBesideTheRestore.open(QIODevice::WriteOnly));
+        alsoBesideTheRestore.close();
+
+        QMap<QString, QStringList> made;
+        for (int round = 0; round < 3; ++round)
+            for (const TestDatabase *db : {&x, &y})
+                made[db->path()]
+                    << QFileInfo(Backup::make(db->settings(), settingsIn(dir, 2)).file).fileName();
+        QStringList expected = strangers;
+        for (const QStringList &names : std::as_const(made))
+            for (const QString &name : names.mid(1))
+                expected << name << name + ".json";
+        expected.sort();
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        for (auto it = made.cbegin(); it != made.cend(); ++it)
+            for (const QString &name : it.value().mid(1))
+                QCOMPARE(QJsonDocument::fromJson(contents(dir + "/" + name + ".json"))
+                             .object()
+                             .value("banco")
+                             .toString(),
+                         it.key());
+
+        Backup::restore(dir + "/" + made[x.path()].last(), x.directory() + "/NOVO.FDB",
+                        x.settings());
+        QVERIFY(alsoBesideTheRestore.exists());
+    }
+
     void rotationKeepsExactlyTheNewestVerifiedCopies()
     {
         TestDatabase source;
@@ -166,6 +361,50 @@ private Q_SLOTS:
             expected << name << name + ".json";
         expected.sort();
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    // A disk that fills up under the backup or the restore: told in the program's words with
+    // the folder, nothing left behind, the older backup as it was.
+    void aFullDiskIsToldAndLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("room"); // kilobytes
+        QTest::newRow("backup, no room") << "backup" << 0;
+        QTest::newRow("backup, room for part of it") << "backup" << 256;
+        QTest::newRow("restore, room for part of it") << "restore" << 512;
+    }
+
+    void aFullDiskIsToldAndLeavesNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, room);
+        const DiscoPequeno disco("8m");
+        if (!disco.montado())
+            QSKIP("needs root and mount to make a small disk");
+        const QString dir = disco.path();
+        TestDatabase source;
+        fillEveryTable(source.settings());
+        const Backup::Made older
+            = Backup::make(source.settings(), settingsIn(source.directory() + "/copias"));
+        QVERIFY(QFile::copy(older.file, dir + "/" + QFileInfo(older.file).fileName()));
+        QVERIFY(QFile::copy(older.file + ".json",
+                            dir + "/" + QFileInfo(older.file).fileName() + ".json"));
+        QVERIFY(disco.enche(room / 4));
+        const QStringList before = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QByteArray olderBytes = contents(dir + "/" + QFileInfo(older.file).fileName());
+        try {
+            if (command == "backup")
+                Backup::make(source.settings(), settingsIn(dir));
+            else
+                Backup::restore(older.file, dir + "/NOVO.FDB", source.settings());
+            QFAIL("made on a full disk");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains("O disco está cheio") && e.message().contains(dir)
+                         && !e.message().contains("Unknown error"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(contents(dir + "/" + QFileInfo(older.file).fileName()), olderBytes);
     }
 
     void newerSchemaIsRefused()
@@ -284,8 +523,10 @@ private Q_SLOTS:
         int finished = 0;
         int killed = 0;
         QSet<QString> checked;
+        QStringList targets;
         for (int delay = 20; delay < 4000; delay = delay * 3 / 2) {
             const QString target = source.directory() + QString("/novo/N%1.FDB").arg(delay);
+            targets << target;
             QProcess process;
             process.setProcessEnvironment(env);
             process.start(MEDRA_CLI,
@@ -321,11 +562,15 @@ private Q_SLOTS:
         QVERIFY2(killed >= 3, qPrintable(QString("killed %1 times").arg(killed)));
         qInfo("%s: %d runs killed, %d finished", qPrintable(command), killed, finished);
 
-        // The next run clears what the killed ones left.
+        // The next run clears what the killed ones left: a backup of the same database, a
+        // restore into the same file.
         Backup::make(source.settings(), settingsIn(dir));
-        Backup::restore(older.file, source.directory() + "/novo/FIM.FDB", source.settings());
+        for (const QString &target : std::as_const(targets))
+            if (command == "restore" && !QFileInfo::exists(target))
+                Backup::restore(older.file, target, source.settings());
         for (const QString &folder : {dir, source.directory() + "/novo"})
-            QCOMPARE(QDir(folder).entryList({"*parcial*"}, QDir::Files | QDir::Hidden),
+            QCOMPARE(QDir(folder).entryList({"*parcial*"},
+                                            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList());
     }
 };

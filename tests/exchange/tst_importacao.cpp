@@ -1,7 +1,10 @@
 #include "Fixture.h"
 #include "TestDatabase.h"
 
+#include "data/Backup.h"
 #include "exchange/Cp1252.h"
+#include "exchange/DesfazImportacao.h"
+#include "exchange/ExchangeError.h"
 #include "exchange/Exportacao.h"
 #include "exchange/Importacao.h"
 #include "exchange/LeitorLinhas.h"
@@ -533,6 +536,126 @@ private Q_SLOTS:
                  QStringList({"5"}));
         QCOMPARE(linhas(db, "TB_EXECUCAO_FISICA_MUNICIPIO", "1", "NU_MES_COMPET").contains("8"),
                  false);
+    }
+
+    // Undoing the last import puts back exactly what it replaced: each month it wrote as it
+    // was, the months it brought where there were none gone, whatever else the run did
+    // (a refused file, a file given twice, a month written by two files). A run that imports
+    // nothing leaves the previous import to undo; an import is undone once.
+    void undoingTheLastImportPutsBackExactlyWhatItReplaced()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        const QVariantMap key
+            = {{"NU_ANO_COMPET", "2001"}, {"CO_UF", "SP"}, {"CO_CIDADE", saoPaulo}};
+        for (const QString &m : QStringList {"4", "4", "5"})
+            insere(db, "TB_FONTE_COMPROVACAO_MUNICIPIO",
+                   with(key, {{"NU_MES_COMPET", m}, {"NR_NUMERO_DOC", "NF " + m}}));
+        QVERIFY(!DesfazImportacao::ultima(db));
+
+        // An earlier import, to be left as it is.
+        QCOMPARE(
+            Importacao(db)
+                .importa(file(sp + "TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("6", "3")})))
+                .situacao,
+            Importacao::Resultado::Importado);
+        const QStringList antes = todas(db);
+
+        QDir(m_dir.path()).mkdir("outra");
+        const QString item = file(sp + "TB_EXECUCAO_FISICA.TXT",
+                                  arquivo(execucao, {itemDe("3", "11"), itemDe("8", "12")}));
+        const QStringList files {
+            item,
+            file(sp + "TB_FONTE_COMPROVACAO.TXT",
+                 arquivo(fonte,
+                         {{"2001", "SP", "3550308", "4", "", "N", "", "NF 9", "1", "", "3"},
+                          {"2001", "SP", "3550308", "7", "", "N", "", "NF 7", "1", "", "3"}})),
+            // Refused after writing month 3: the month stays to be kept by the next file.
+            file(sp + "TB_MOVIMENTO.TXT",
+                 arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("4", "1")})),
+            file("outra/" + sp + "TB_MOVIMENTO.TXT",
+                 arquivo(movimento, {movimentoDe("3", "3"), movimentoDe("9", "2")})),
+            file(sp + "TB_SALDO_INICIAL.TXT",
+                 arquivo(saldo, {{"2001", "SP", "3550308", "7", "1"}})),
+            // The same file again: month 3 is kept as it was before the run, not as the first
+            // copy left it.
+            grava(m_dir.filePath("outra/" + sp + "TB_EXECUCAO_FISICA.TXT"), le(item))};
+        QStringList situacoes;
+        for (const auto &r : Importacao(db).importa(files))
+            situacoes << r.situacaoTexto();
+        QCOMPARE(situacoes,
+                 QStringList({"importado", "importado", "recusado", "importado", "importado",
+                              "importado"}));
+        const QStringList depois = todas(db);
+        QVERIFY(depois != antes);
+
+        // A run that imports nothing.
+        const auto nada = Importacao(db).importa(file(
+            sp + "TB_SALDO_INICIAL.TXT", arquivo(saldo, {{"2001", "SP", "3550308", "x", "1"}})));
+        QCOMPARE(nada.situacao, Importacao::Resultado::Recusado);
+
+        const std::optional<DesfazImportacao::Ultima> ultima = DesfazImportacao::ultima(db);
+        QVERIFY(ultima);
+        QCOMPARE(ultima->arquivos,
+                 QStringList({sp + "TB_EXECUCAO_FISICA.TXT", sp + "TB_FONTE_COMPROVACAO.TXT",
+                              sp + "TB_MOVIMENTO.TXT", sp + "TB_SALDO_INICIAL.TXT"}));
+        // Items of months 3 and 8, documents of 4 and 7, movements of 3 and 9, the balance.
+        QCOMPARE(ultima->meses, 7);
+        // Four items of month 3, two documents of month 4, movement 3, the balance.
+        QCOMPARE(ultima->linhas, 8);
+        QCOMPARE(ultima->quando.date(), QDate::currentDate());
+
+        const DesfazImportacao::Ultima desfeita = DesfazImportacao::desfaz(db);
+        QCOMPARE(desfeita.meses, 7);
+        QCOMPARE(todas(db), antes);
+        QVERIFY(!DesfazImportacao::ultima(db));
+        try {
+            DesfazImportacao::desfaz(db);
+            QFAIL("an import was undone twice");
+        } catch (const ExchangeError &e) {
+            QCOMPARE(e.message(), QString("Não há importação a desfazer."));
+        }
+        QCOMPARE(todas(db), antes);
+    }
+
+    // What a month held before an import is kept in a table of the same columns: a column
+    // added to an imported table must be added to its table of kept rows too.
+    void keptRowsHaveTheImportedTablesColumns()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        auto colunas = [&](const QString &table) {
+            Transaction tx(db, Transaction::ReadOnly);
+            Statement st(db, "select * from " + table + " where 1 = 0");
+            st.execute(tx);
+            QStringList columns;
+            for (const ColumnInfo &c : st.columns())
+                columns
+                    << QString("%1 %2 %3 %4").arg(c.name).arg(c.kind).arg(c.length).arg(c.nullable);
+            return columns;
+        };
+        for (const TipoArquivo &tipo : tiposArquivo())
+            QCOMPARE(colunas("TB_ANTES_" + tipo.tipo.mid(3)), colunas(tipo.tabela()));
+    }
+
+    // Without safety copies nothing is kept, and nothing can be undone.
+    void switchedOffNothingIsKept()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        estado(db);
+        Backup::Settings off;
+        off.safetyCopies = false;
+        Backup::configureSafetyCopies(tdb.settings(), off);
+        const auto unset = qScopeGuard([] { Backup::configureSafetyCopies({}, {}); });
+        const auto r = Importacao(db).importa(
+            file(sp + "TB_MOVIMENTO.TXT", arquivo(movimento, {movimentoDe("3", "3")})));
+        QCOMPARE(r.situacao, Importacao::Resultado::Importado);
+        QVERIFY(!DesfazImportacao::ultima(db));
     }
 
     // The format writes null as an empty value, read back as 0 for amounts and an empty

@@ -180,6 +180,46 @@ private Q_SLOTS:
         QCOMPARE(todas(db), antes);
     }
 
+    // What the last run replaced comes back with --desfazer, once.
+    void theLastImportIsUndoneOnce()
+    {
+        TestDatabase tdb;
+        QList<Municipio> municipios;
+        {
+            Database db;
+            db.attach(tdb.settings());
+            parametros(db, "SP", 0);
+            municipios = municipiosDeSaoPaulo(db, 2);
+        }
+        // The rows of the database, read while no command holds it.
+        auto todasAsLinhas = [&] {
+            Database db;
+            db.attach(tdb.settings());
+            return todas(db);
+        };
+        QTemporaryDir primeira, segunda;
+        for (Municipio &m : municipios) {
+            m.grava(primeira.path(), 2);
+            m.grava(segunda.path(), 3);
+        }
+        QCOMPARE(cli({"--db", tdb.path(), primeira.path()}), 0);
+        const QStringList antes = todasAsLinhas();
+        QCOMPARE(cli({"--db", tdb.path(), segunda.path()}), 0);
+        QVERIFY(todasAsLinhas() != antes);
+
+        QCOMPARE(cli({"--desfazer", "--db", tdb.path()}), 0);
+        QVERIFY2(QRegularExpression("^importação de \\d\\d/\\d\\d/\\d{4} às \\d\\d:\\d\\d: 8 "
+                                    "arquivos, 74 meses desfeita: 98 linhas repostas\n$")
+                     .match(saida)
+                     .hasMatch(),
+                 qPrintable(saida));
+        QCOMPARE(todasAsLinhas(), antes);
+        QCOMPARE(cli({"--desfazer", "--db", tdb.path()}), 1);
+        QCOMPARE(saida, QString("erro: Não há importação a desfazer.\n"));
+        QCOMPARE(cli({"--desfazer", "--db", tdb.path(), primeira.path()}), 2);
+        QCOMPARE(todasAsLinhas(), antes);
+    }
+
     // Killed at any moment, every file is wholly in the database or not at all, and every
     // file told as imported is wholly there.
     void killedAnywhereEveryFileIsWholeOrAbsent()

@@ -269,6 +269,61 @@ private Q_SLOTS:
         QCOMPARE(window.CheckArquivos->item(0)->checkState(), Qt::Unchecked);
     }
 
+    // The window tells the last import and undoes it once the user confirms.
+    void theLastImportIsUndoneFromTheWindow()
+    {
+        TestDatabase tdb;
+        Database db;
+        db.attach(tdb.settings());
+        parametros(db, "SP", 0);
+        insere(db, "TB_MOVIMENTO_MUNICIPIO",
+               with(mes(saoPaulo, "3", "2"), {{"VL_REC_GASTOS", 99.0}}));
+        const QStringList antes = todas(db);
+        QTemporaryDir dir;
+        grava(dir.filePath("SP2001355030TB_MOVIMENTO.TXT"),
+              arquivo(
+                  movimento,
+                  {{"2001", "SP", "3550308", "3", "1", "", "", "", "", "2", "", "", "", "", ""},
+                   {"2001", "SP", "3550308", "4", "1", "", "", "", "", "2", "", "", "", "", ""}}));
+        MessageRecorder messages;
+        TFrmImportaDados window(db, dir.path());
+        window.show();
+        QCOMPARE(window.LblUltima->text(), QString("Nenhuma importação a desfazer."));
+        QVERIFY(!window.BbtDesfaz->isEnabled());
+        marca(window.CheckArquivos, "SP2001355030TB_MOVIMENTO.TXT");
+        QTest::keyClick(&window, Qt::Key_F7);
+        auto *resultado = window.findChild<TFrmResultadoIntercambio *>();
+        QVERIFY(resultado);
+        resultado->close();
+        const QStringList importado = todas(db);
+        QVERIFY(importado != antes);
+        const QString hoje = QLocale().toString(QDate::currentDate(), "dd/MM/yyyy");
+        QVERIFY2(window.LblUltima->text().startsWith("Última importação: " + hoje + " às ")
+                     && window.LblUltima->text().endsWith(": 1 arquivo, 2 meses"),
+                 qPrintable(window.LblUltima->text()));
+        QVERIFY(window.BbtDesfaz->isEnabled());
+        captura(&window, "importa-desfazer");
+
+        messages.answer({false});
+        QTest::mouseClick(window.BbtDesfaz, Qt::LeftButton);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts()[0].startsWith("Desfazer a importação de " + hoje)
+                     && messages.texts()[0].contains("(1 linha guardada)"),
+                 qPrintable(messages.texts()[0]));
+        QCOMPARE(todas(db), importado);
+
+        messages.clear();
+        messages.answer({true});
+        QTest::mouseClick(window.BbtDesfaz, Qt::LeftButton);
+        QCOMPARE(messages.texts().size(), 2);
+        QVERIFY2(messages.texts()[1].startsWith("Importação de " + hoje)
+                     && messages.texts()[1].endsWith(" desfeita."),
+                 qPrintable(messages.texts()[1]));
+        QCOMPARE(todas(db), antes);
+        QCOMPARE(window.LblUltima->text(), QString("Nenhuma importação a desfazer."));
+        QVERIFY(!window.BbtDesfaz->isEnabled());
+    }
+
     // Six hundred files: ticked with one key press, imported under a progress dialog whose
     // Cancelar stops the run between files, keeping what was imported.
     void manyFilesAreTickedAtOnceAndTheRunCanBeCancelled()

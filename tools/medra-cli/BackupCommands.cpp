@@ -62,6 +62,9 @@ int restore(const QStringList &args, QTextStream &out, QTextStream &err)
         << Backup::totalRows(restored.rows) << " linhas"
         << (restored.countsChecked ? ", conferidas com a cópia" : "") << ", em "
         << seconds(timer.elapsed()) << ")\n";
+    if (!restored.countsChecked)
+        out << "a cópia não tem registro (.fbk.json; foi feita por outro programa): o arquivo e "
+               "as linhas não puderam ser conferidos com o que foi copiado\n";
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "data/Backup.h"
 #include "data/Config.h"
 #include "data/SchemaUpgrade.h"
+#include "exchange/DesfazImportacao.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/Exportacao.h"
 #include "exchange/Importacao.h"
@@ -85,20 +85,35 @@ QStringList importPaths(const QStringList &names, const QString &uf, QTextStream
     return paths;
 }
 
+const QString importUsage = QStringLiteral(
+    "import [--db CAMINHO] ARQUIVO|DIRETORIO... | import --desfazer [--db CAMINHO]");
+
+// Puts back what the last import replaced.
+int undoImport(Database &db, QTextStream &out)
+{
+    const DesfazImportacao::Ultima undone = DesfazImportacao::desfaz(db);
+    out << "importação de " << undone.texto() << " desfeita: "
+        << contagem(undone.linhas, QStringLiteral("linha reposta"),
+                    QStringLiteral("linhas repostas"))
+        << "\n";
+    return 0;
+}
+
 int importFiles(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const QStringList names = positionalArgs(args);
-    if (names.isEmpty()) {
-        err << "uso: medra-cli import [--db CAMINHO] ARQUIVO|DIRETORIO...\n";
+    const QString undo = QStringLiteral("--desfazer");
+    const QStringList names = positionalArgs(args, {undo});
+    if (names.isEmpty() == !args.contains(undo)) {
+        err << "uso: medra-cli " << importUsage << "\n";
         return 2;
     }
     Database db;
     Schema::open(db, databaseOption(args));
     try {
+        if (args.contains(undo))
+            return undoImport(db, out);
         Importacao importacao(db);
         const QStringList paths = importPaths(names, Instalacao::ler(db).uf, err);
-        if (paths.size() > 1)
-            Backup::safetyCopy(QStringLiteral("a importação de %1 arquivos").arg(paths.size()));
         // On a terminal a long run shows where it is; in a file only the results are written.
         const bool terminal = isatty(STDOUT_FILENO);
         auto progress = [&](int index, int total, const QString &file) {
@@ -129,8 +144,6 @@ const bool registered
     = registerCommand({QStringLiteral("export"),
                        QStringLiteral("export [--db CAMINHO] [--dir DIRETORIO] [--meses 3,4,5]"),
                        exportMonths, false})
-    && registerCommand({QStringLiteral("import"),
-                        QStringLiteral("import [--db CAMINHO] ARQUIVO|DIRETORIO..."), importFiles,
-                        false});
+    && registerCommand({QStringLiteral("import"), importUsage, importFiles, false});
 
 } // namespace
