@@ -86,6 +86,10 @@ Config Config::load()
     config.backup.keep = settings.value(QStringLiteral("backup/keep"), 10).toInt();
     config.backup.safetyCopies
         = settings.value(QStringLiteral("backup/safetyCopies"), true).toBool();
+    config.backup.daily = settings.value(QStringLiteral("backup/daily"), true).toBool();
+    config.backup.dailyAt
+        = QTime::fromString(settings.value(QStringLiteral("backup/dailyAt")).toString().trimmed(),
+                            QStringLiteral("H:mm"));
     if (!existed) {
         settings.setValue(QStringLiteral("database/path"), config.database.database);
         settings.setValue(QStringLiteral("database/user"), config.database.user);
@@ -95,6 +99,8 @@ Config Config::load()
         settings.setValue(QStringLiteral("backup/directory"), config.backup.directory);
         settings.setValue(QStringLiteral("backup/keep"), config.backup.keep);
         settings.setValue(QStringLiteral("backup/safetyCopies"), true);
+        settings.setValue(QStringLiteral("backup/daily"), true);
+        settings.setValue(QStringLiteral("backup/dailyAt"), QString());
         settings.sync();
     }
     return config;

@@ -70,7 +70,7 @@ const QString tituloProduto
 
 } // namespace
 
-TfrmPrincipal::TfrmPrincipal(const Config &config, QWidget *parent)
+TfrmPrincipal::TfrmPrincipal(const Config &config, QWidget *parent, CopiaDiaria::Relogio relogio)
     : QMainWindow(parent), m_diretorioExportacao(config.exportDirectory), m_banco(config.database),
       m_copias(config.backup)
 {
@@ -93,7 +93,15 @@ TfrmPrincipal::TfrmPrincipal(const Config &config, QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(new QLabel(this), 1);
     statusBar()->addWidget(new QLabel(this), 1);
+    LblCopiaDiaria = new QLabel(this);
+    LblCopiaDiaria->setObjectName(QStringLiteral("LblCopiaDiaria"));
+    statusBar()->addPermanentWidget(LblCopiaDiaria);
+    copiaDiaria = new CopiaDiaria(config.database, config.backup, std::move(relogio), this);
+    connect(copiaDiaria, &CopiaDiaria::situacaoMudou, LblCopiaDiaria, &QLabel::setText);
+    LblCopiaDiaria->setText(copiaDiaria->situacao());
     FormCreate();
+    // Once the window is up.
+    QTimer::singleShot(0, copiaDiaria, &CopiaDiaria::verifica);
 }
 
 QAction *TfrmPrincipal::action(const QString &name) const
@@ -421,6 +429,7 @@ void TfrmPrincipal::abreRestauracao()
 
 void TfrmPrincipal::closeEvent(QCloseEvent *event)
 {
+    copiaDiaria->aoSair();
     DMPrincipal->DataModuleDestroy();
     event->accept();
 }

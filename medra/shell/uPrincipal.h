@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CopiaDiaria.h"
+
 #include "data/Config.h"
 
 #include <QLabel>
@@ -18,12 +20,17 @@ class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmPrincipal(const Config &config = {}, QWidget *parent = nullptr);
+    // relogio: the time the day's backup goes by (a test's own clock).
+    explicit TfrmPrincipal(
+        const Config &config = {}, QWidget *parent = nullptr,
+        CopiaDiaria::Relogio relogio = [] { return QDateTime::currentDateTime(); });
 
     QAction *action(const QString &name) const;
     // On a database without the parameter row: says what to do first and opens its window.
     void PrimeiroInicio();
     QLabel *LblAcompanhamento = nullptr;
+    QLabel *LblCopiaDiaria = nullptr; // in the status bar
+    CopiaDiaria *copiaDiaria = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
