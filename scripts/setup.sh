@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev zlib1g-dev
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
           firebird3.0-server poppler-utils
           desktop-file-utils dpkg-dev file # the package test
@@ -13,6 +13,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev li
 packages+=(qt6-translations-l10n) # Qt's own dialogs (print preview, file dialog) in Portuguese
 packages+=(xvfb xauth openbox) # the tests' X server (xvfb-run needs xauth) and window manager
 packages+=(lintian) # the package test checks the package as Debian does
+packages+=(fonts-liberation2) # the reports' font, asked for by name
+packages+=(qpdf) # the tests check the PDFs as a strict reader would
 if [ "${1:-}" = --packages ]; then
   echo "${packages[@]}"
   exit 0

@@ -1,6 +1,7 @@
 #include "DecisionGraph.h"
 
 #include "DecisionCube.h"
+#include "ReportStyle.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -31,9 +32,11 @@ QString labelFormat(const QString &mask)
     return QStringLiteral("%.%1f").arg(decimals);
 }
 
-// Without ligatures, so that a chart's words are found in its PDF as they are written.
+// In the reports' family, and without ligatures so that a chart's words are found in its PDF
+// as they are written.
 QFont unshaped(QFont font)
 {
+    font.setFamily(reportFontFamily);
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }

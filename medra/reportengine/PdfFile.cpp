@@ -3,13 +3,23 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringEncoder>
+#include <QUuid>
 
 #include <cmath>
 
-PdfFile::PdfFile(QIODevice &device) : m_device(device)
+PdfFile::PdfFile(QIODevice &device) : m_device(device), m_id(QUuid::createUuid().toRfc4122())
 {
+    // zlib's fastest level: the text of a page repeats itself so much that higher levels take
+    // several times as long for a sixth less.
+    if (deflateInit(&m_zlib, 1) != Z_OK)
+        m_failed = true;
     // The binary bytes of the second line tell tools that the file is not plain text.
     write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+}
+
+PdfFile::~PdfFile()
+{
+    deflateEnd(&m_zlib);
 }
 
 int PdfFile::reserve()
@@ -26,14 +36,26 @@ void PdfFile::writeObject(int number, const QByteArray &body)
 
 void PdfFile::writeStream(int number, const QByteArray &data, const QByteArray &entries)
 {
-    // zlib's fastest level: the text of a page repeats itself so much that higher levels take
-    // several times as long for a sixth less. qCompress puts the length before zlib's stream.
-    const QByteArray compressed = qCompress(data, 1).mid(4);
+    const QByteArray &stream = compressed(data);
     m_offsets[number - 1] = m_position;
-    write(QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(compressed.size())
+    write(QByteArray::number(number) + " 0 obj\n<< /Length " + QByteArray::number(stream.size())
           + " /Filter /FlateDecode" + entries + " >>\nstream\n");
-    write(compressed);
+    write(stream);
     write(QByteArrayLiteral("\nendstream\nendobj\n"));
+}
+
+const QByteArray &PdfFile::compressed(const QByteArray &data)
+{
+    m_compressed.resize(qsizetype(deflateBound(&m_zlib, uLong(data.size()))));
+    m_zlib.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    m_zlib.avail_in = uInt(data.size());
+    m_zlib.next_out = reinterpret_cast<Bytef *>(m_compressed.data());
+    m_zlib.avail_out = uInt(m_compressed.size());
+    if (deflate(&m_zlib, Z_FINISH) != Z_STREAM_END)
+        m_failed = true;
+    m_compressed.resize(qsizetype(m_zlib.total_out));
+    deflateReset(&m_zlib);
+    return m_compressed;
 }
 
 bool PdfFile::finish(int catalog, int info)
@@ -47,8 +69,8 @@ bool PdfFile::finish(int catalog, int info)
         xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     }
     write(xref + "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root "
-          + Pdf::reference(catalog) + " /Info " + Pdf::reference(info) + " >>\nstartxref\n"
-          + QByteArray::number(table) + "\n%%EOF\n");
+          + Pdf::reference(catalog) + " /Info " + Pdf::reference(info) + " /ID [<" + m_id.toHex()
+          + "> <" + m_id.toHex() + ">] >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
     return !m_failed;
 }
 

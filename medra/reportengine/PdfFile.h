@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <zlib.h>
+
 class QIODevice;
 
 // The objects of a PDF written one after the other to a device as they are made, and at the
@@ -13,6 +15,7 @@ public:
     explicit PdfFile(QIODevice &device);
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
+    ~PdfFile();
 
     int reserve();
     void writeObject(int number, const QByteArray &body);
@@ -21,14 +24,23 @@ public:
     // The table and the trailer; false when any write failed or an object was left unwritten.
     bool finish(int catalog, int info);
     bool written() const { return !m_failed; }
+    // Sixteen bytes drawn for this file: the trailer's identifier, which readers and printers
+    // use to tell files apart.
+    const QByteArray &id() const { return m_id; }
 
 private:
     void write(const QByteArray &bytes);
+    const QByteArray &compressed(const QByteArray &data);
 
     QIODevice &m_device;
     qint64 m_position = 0;
     QList<qint64> m_offsets; // of object n at n - 1; -1 while unwritten
     bool m_failed = false;
+    QByteArray m_id;
+    // One compressor and its output for every stream: made anew for each page, their buffers
+    // grew and shrank the heap several times a page.
+    z_stream m_zlib {};
+    QByteArray m_compressed;
 };
 
 namespace Pdf {

@@ -2,6 +2,7 @@
 
 #include "PdfFile.h"
 
+#include <QCryptographicHash>
 #include <QPainterPath>
 #include <QRect>
 #include <QRegularExpression>
@@ -215,7 +216,35 @@ QByteArray fontUnits(qreal pixels)
     return Pdf::number(pixels * 1000.0 / unitsPerEm, 0);
 }
 
+// A 16-bit field of the font's OS/2 table; -1 without one (a Type 1 font).
+int os2Field(const QRawFont &font, int offset)
+{
+    const QByteArray os2 = font.fontTable("OS/2");
+    if (os2.size() < offset + 2)
+        return -1;
+    return uchar(os2[offset]) << 8 | uchar(os2[offset + 1]);
+}
+
 } // namespace
+
+bool PdfFont::mayEmbed(const QRawFont &font)
+{
+    const int fsType = os2Field(font, 8);
+    if (fsType < 0)
+        return true;
+    // "Restricted licence" unless a more permissive bit is set too; "bitmap only" leaves no
+    // outlines to carry.
+    constexpr int restricted = 0x0002;
+    constexpr int permissive = 0x0004 | 0x0008;
+    constexpr int bitmapOnly = 0x0200;
+    return !((fsType & restricted) && !(fsType & permissive)) && !(fsType & bitmapOnly);
+}
+
+bool PdfFont::emboldened(const QRawFont &font, int weight)
+{
+    const int weightClass = os2Field(font, 4);
+    return weight >= QFont::DemiBold && weightClass >= 0 && weightClass < QFont::DemiBold;
+}
 
 PdfFont::PdfFont(const QRawFont &font, int number) : m_outlines(font), m_number(number)
 {
@@ -267,9 +296,9 @@ void PdfFont::learnCharacters(const QString &text)
     }
 }
 
-void PdfFont::write(PdfFile &file, const QByteArray &tag) const
+void PdfFont::write(PdfFile &file) const
 {
-    const QByteArray name = tag + '+' + baseName();
+    const QByteArray name = subsetTag(file.id()) + '+' + baseName();
     const int descendant = file.reserve();
     const int fontDescriptor = file.reserve();
     const int fontFile = file.reserve();
@@ -409,4 +438,24 @@ QByteArray PdfFont::baseName() const
     if (!style.isEmpty())
         name += QLatin1Char('-') + style;
     return name.isEmpty() ? QByteArrayLiteral("Font") : name.toLatin1();
+}
+
+// Six capital letters that name this cut of the font, drawn from the file, the font and its
+// glyphs: two cuts of one font, in one file or in two a reader has open, must not be taken
+// for each other.
+QByteArray PdfFont::subsetTag(const QByteArray &fileId) const
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(fileId);
+    hash.addData(baseName());
+    for (const quint32 index : m_indexes) {
+        QByteArray bytes;
+        append32(bytes, index);
+        hash.addData(bytes);
+    }
+    const QByteArray digest = hash.result();
+    QByteArray tag(6, 'A');
+    for (int i = 0; i < 6; ++i)
+        tag[i] = char('A' + uchar(digest[i]) % 26);
+    return tag;
 }

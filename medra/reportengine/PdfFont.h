@@ -17,13 +17,19 @@ class PdfFont {
 public:
     PdfFont(const QRawFont &font, int number);
 
+    // Whether the font's licence lets a document carry it (its OS/2 table says).
+    static bool mayEmbed(const QRawFont &font);
+    // Whether a text asked for at `weight` is drawn bold from a face that is not: a family
+    // without a bold face.
+    static bool emboldened(const QRawFont &font, int weight);
+
     int number() const { return m_number; }
     // The PDF's numbers of the run's glyphs; `text` is what the run was shaped from.
     QList<quint16> use(const QGlyphRun &run, const QString &text);
     // A glyph's advance in thousandths of the font's size, as the PDF's reader places it.
     qreal advance(quint16 glyph) const { return m_advances.at(glyph); }
-    // The font's objects, the one numbered `number()` first; `tag` names this cut of the font.
-    void write(PdfFile &file, const QByteArray &tag) const;
+    // The font's objects, the one numbered `number()` first.
+    void write(PdfFile &file) const;
 
 private:
     quint16 add(quint32 index);
@@ -33,6 +39,7 @@ private:
     QByteArray toUnicode() const;
     QByteArray descriptor(const QByteArray &name, int program, const QRect &bounds) const;
     QByteArray baseName() const;
+    QByteArray subsetTag(const QByteArray &fileId) const;
 
     QRawFont m_outlines; // at a size of one em in font units
     int m_number;

@@ -8,7 +8,7 @@
 
 #include <QPageSize>
 
-Report::Report() : m_font(QStringLiteral("Arial"), 10)
+Report::Report() : m_font(reportFontFamily, 10)
 {
     // No ligatures: a PDF's text must read back, and be found, as it was written ("fi").
     m_font.setStyleStrategy(QFont::PreferNoShaping);

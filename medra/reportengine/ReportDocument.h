@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPageLayout>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
@@ -15,12 +16,14 @@ class QPagedPaintDevice;
 
 // One drawn thing of a laid-out page, in millimetres from the top left of the page area.
 struct ReportItem {
-    enum class Type { Text, Line, Fill };
+    enum class Type { Text, Line, Fill, Path };
 
     Type type = Type::Text;
     QRectF rect;
     QLineF line;
+    QPainterPath path; // filled, of a drawing (a chart)
     QString text;
+    qreal angle = 0.0; // degrees clockwise, of a text turned about its rect's top left
     QFont font;
     int flags = 0;
     qreal textWidth = -1.0; // millimetres, of a text on one line once it is fitted
@@ -46,9 +49,13 @@ public:
     bool print(QPagedPaintDevice &device) const;
     void paintPage(QPainter &painter, qsizetype index) const;
     static void paintPage(QPainter &painter, const ReportPage &page);
-    // Where a text of one line starts on its baseline, in dots of the metrics' device.
-    static QPointF textOrigin(const ReportItem &item, const QFontMetricsF &metrics,
-                              qreal dotsPerMm);
+    // A text's glyphs as the PDF places them, in dots of the PDF's resolution from the top
+    // left of the page area; `metrics` are the text's font's at that resolution.
+    struct PlacedGlyphs {
+        QGlyphRun run;
+        QPointF offset; // of the run's positions
+    };
+    static QList<PlacedGlyphs> placedGlyphs(const ReportItem &item, const QFontMetricsF &metrics);
 
 private:
     QPageLayout m_layout;

@@ -4,7 +4,10 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
-#include <QTextLayout>
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QTransform>
+#include <QtMath>
 
 #include <cmath>
 
@@ -12,78 +15,9 @@ namespace {
 
 constexpr qreal pointsPerMm = 72.0 / 25.4;
 
-// Glyphs placed in dots of the PDF's resolution, from the top left of the page area.
-struct PlacedGlyphs {
-    QGlyphRun run;
-    QPointF offset;
-};
-
 qreal dotsPerMm()
 {
     return ReportTextFit::pdfDevice().logicalDpiX() / 25.4;
-}
-
-// A text the engine drew in its rect, broken into lines and aligned as a painter would.
-QList<PlacedGlyphs> laidOut(const ReportItem &item, const QFontMetricsF &metrics)
-{
-    const QRectF rect(item.rect.topLeft() * dotsPerMm(), item.rect.size() * dotsPerMm());
-    QString text = item.text;
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, item.font, &ReportTextFit::pdfDevice());
-    const bool wraps = item.flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
-    QTextOption option;
-    option.setWrapMode((item.flags & Qt::TextWrapAnywhere) ? QTextOption::WrapAnywhere
-                           : wraps                         ? QTextOption::WordWrap
-                                                           : QTextOption::ManualWrap);
-    if (!wraps)
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    const qreal leading = metrics.leading();
-    qreal height = -leading;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(wraps ? qMax(0.0, rect.width()) : 1e7);
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0.0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    qreal top = rect.top();
-    if (item.flags & Qt::AlignBottom)
-        top += rect.height() - height;
-    else if (item.flags & Qt::AlignVCenter)
-        top += (rect.height() - height) / 2;
-    QList<PlacedGlyphs> placed;
-    for (int index = 0; index < layout.lineCount(); ++index) {
-        const QTextLine line = layout.lineAt(index);
-        qreal left = rect.left();
-        if (item.flags & Qt::AlignRight)
-            left += rect.width() - line.horizontalAdvance();
-        else if (item.flags & Qt::AlignHCenter)
-            left += (rect.width() - line.horizontalAdvance()) / 2;
-        for (const QGlyphRun &run : line.glyphRuns())
-            placed.append({run, QPointF(left, top)});
-    }
-    return placed;
-}
-
-// The item's glyphs where the preview draws them.
-QList<PlacedGlyphs> placedGlyphs(const ReportItem &item, const QFontMetricsF &metrics)
-{
-    if (item.textWidth < 0.0)
-        return laidOut(item, metrics);
-    const QPointF origin = ReportDocument::textOrigin(item, metrics, dotsPerMm());
-    if (!item.glyphs.isEmpty())
-        return {{item.glyphs, origin}};
-    // Characters the font lacks come from others, as the painter would take them.
-    QTextLayout layout(item.text, item.font, &ReportTextFit::pdfDevice());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    QList<PlacedGlyphs> placed;
-    for (const QGlyphRun &run : line.glyphRuns())
-        placed.append({run, origin - QPointF(0.0, line.ascent())});
-    return placed;
 }
 
 QByteArray color(const QColor &c)
@@ -95,11 +29,12 @@ QByteArray color(const QColor &c)
 // One page's drawing operators, in points from the bottom left of the page.
 class PageContent {
 public:
-    PageContent(ReportPdf &pdf, const QPageLayout &layout)
+    // `bytes` keeps its room from page to page.
+    PageContent(ReportPdf &pdf, const QPageLayout &layout, QByteArray &bytes)
         : m_pdf(pdf), m_origin(layout.paintRect(QPageLayout::Point).topLeft()),
-          m_height(layout.fullRectPoints().height())
+          m_height(layout.fullRectPoints().height()), m_bytes(bytes)
     {
-        m_bytes.reserve(64 * 1024);
+        m_bytes.truncate(0);
         m_bytes += "2 J\n"; // square line ends, as the preview's pens draw them
     }
 
@@ -114,6 +49,10 @@ public:
             break;
         case ReportItem::Type::Text:
             text(item);
+            break;
+        case ReportItem::Type::Path:
+            setFill(item.color);
+            fillPath(item.path);
             break;
         }
     }
@@ -167,20 +106,48 @@ private:
             m_metrics.emplace(item.font, &ReportTextFit::pdfDevice());
         }
         setFill(item.color);
-        for (const PlacedGlyphs &placed : placedGlyphs(item, *m_metrics)) {
-            PdfFont &font = m_pdf.fontFor(placed.run.rawFont());
-            glyphs(placed, font, font.use(placed.run, item.text));
+        if (item.angle != 0.0)
+            turn(item.angle, fromMm(item.rect.topLeft()));
+        for (const ReportDocument::PlacedGlyphs &placed :
+             ReportDocument::placedGlyphs(item, *m_metrics)) {
+            if (PdfFont *font = m_pdf.fontFor(placed.run.rawFont()))
+                glyphs(placed, *font, font->use(placed.run, item.text), item.font.weight());
+            else
+                outlines(placed);
         }
+        if (item.angle != 0.0)
+            m_bytes += "Q\n";
+    }
+
+    // What follows turned clockwise on the page about `pivot`, until the state is restored.
+    void turn(qreal degrees, QPointF pivot)
+    {
+        // Clockwise on the page is a negative angle in the PDF's space, whose y goes up.
+        const qreal radians = -qDegreesToRadians(degrees);
+        const qreal c = std::cos(radians);
+        const qreal s = std::sin(radians);
+        m_bytes += "q " + Pdf::number(c, 5) + ' ' + Pdf::number(s, 5) + ' ' + Pdf::number(-s, 5)
+            + ' ' + Pdf::number(c, 5) + ' ';
+        point(pivot - QPointF(c * pivot.x() - s * pivot.y(), s * pivot.x() + c * pivot.y()));
+        m_bytes += "cm\n";
     }
 
     // Each baseline's glyphs as one string, moved only where a glyph does not stand where
     // the one before it leaves the reader (kerning, and the last fraction of a dot).
-    void glyphs(const PlacedGlyphs &placed, const PdfFont &font, const QList<quint16> &indexes)
+    void glyphs(const ReportDocument::PlacedGlyphs &placed, const PdfFont &font,
+                const QList<quint16> &indexes, int weight)
     {
         const qreal size = placed.run.rawFont().pixelSize() / dotsPerMm() * pointsPerMm;
         const QList<QPointF> positions = placed.run.positions();
+        // A bold drawn from a face that is not: its outlines are stroked too, a 24th of the
+        // size wider, as the painter makes them.
+        const bool emboldened = PdfFont::emboldened(placed.run.rawFont(), weight);
+        if (emboldened)
+            m_bytes += "q " + color(m_fill) + " RG " + Pdf::number(size / 24.0, 3) + " w\n";
         m_bytes
             += "BT /F" + QByteArray::number(font.number()) + ' ' + Pdf::number(size, 3) + " Tf\n";
+        if (emboldened)
+            m_bytes += "2 Tr\n";
         qreal pen = 0.0;
         qreal baseline = 0.0;
         bool inLine = false;
@@ -213,7 +180,41 @@ private:
         }
         if (inLine)
             m_bytes += inString ? ">] TJ\n" : "] TJ\n";
-        m_bytes += "ET\n";
+        m_bytes += emboldened ? "ET Q\n" : "ET\n";
+    }
+
+    // A font whose licence keeps it out of documents is drawn as its glyphs' outlines, as the
+    // painter's PDF draws it; such a text does not read back.
+    void outlines(const ReportDocument::PlacedGlyphs &placed)
+    {
+        const QList<quint32> indexes = placed.run.glyphIndexes();
+        const QList<QPointF> positions = placed.run.positions();
+        const QTransform toMm = QTransform::fromScale(1.0 / dotsPerMm(), 1.0 / dotsPerMm());
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const QPainterPath outline = placed.run.rawFont().pathForGlyph(indexes[i]);
+            fillPath(toMm.map(outline.translated(placed.offset + positions[i])));
+        }
+    }
+
+    void fillPath(const QPainterPath &mm)
+    {
+        if (mm.isEmpty())
+            return;
+        for (int e = 0; e < mm.elementCount(); ++e) {
+            const QPainterPath::Element element = mm.elementAt(e);
+            point(fromMm(element));
+            if (element.isMoveTo()) {
+                m_bytes += "m ";
+            } else if (element.isLineTo()) {
+                m_bytes += "l ";
+            } else if (e + 2 < mm.elementCount()) {
+                point(fromMm(mm.elementAt(e + 1)));
+                point(fromMm(mm.elementAt(e + 2)));
+                m_bytes += "c ";
+                e += 2;
+            }
+        }
+        m_bytes += mm.fillRule() == Qt::OddEvenFill ? "f*\n" : "f\n";
     }
 
     void appendHex(quint16 glyph)
@@ -226,22 +227,13 @@ private:
     ReportPdf &m_pdf;
     QPointF m_origin; // of the page area
     qreal m_height;
-    QByteArray m_bytes;
+    QByteArray &m_bytes;
     QColor m_fill = Qt::black;
     QColor m_stroke = Qt::black;
     qreal m_lineWidth = -1.0;
     QFont m_font;
     std::optional<QFontMetricsF> m_metrics;
 };
-
-// Six capital letters of a font cut to its glyphs, different for each font of the file.
-QByteArray subsetTag(qsizetype index)
-{
-    QByteArray tag(6, 'A');
-    for (int i = 5; i >= 0 && index > 0; --i, index /= 26)
-        tag[i] = char('A' + index % 26);
-    return tag;
-}
 
 } // namespace
 
@@ -261,16 +253,16 @@ void ReportPdf::start()
     m_info = m_file->reserve();
 }
 
-bool ReportPdf::addPage(const ReportPage &page)
+bool ReportPdf::addPage(const ReportPage &page, const QPageLayout &layout)
 {
     if (!m_file)
         start();
-    PageContent content(*this, m_layout);
+    PageContent content(*this, layout, m_content);
     for (const ReportItem &item : page)
         content.draw(item);
     const int pageObject = m_file->reserve();
     const int contents = m_file->reserve();
-    const QRect size = m_layout.fullRectPoints();
+    const QRect size = layout.fullRectPoints();
     m_file->writeObject(pageObject,
                         "<< /Type /Page /Parent " + Pdf::reference(m_pageTree) + " /MediaBox [0 0 "
                             + QByteArray::number(size.width()) + ' '
@@ -282,13 +274,17 @@ bool ReportPdf::addPage(const ReportPage &page)
     return m_file->written();
 }
 
-PdfFont &ReportPdf::fontFor(const QRawFont &font)
+PdfFont *ReportPdf::fontFor(const QRawFont &font)
 {
     const QString name = font.familyName() + QLatin1Char('\n') + font.styleName();
-    PdfFont *&pdfFont = m_fontsByName[name];
-    if (!pdfFont)
+    const auto found = m_fontsByName.constFind(name);
+    if (found != m_fontsByName.cend())
+        return *found;
+    PdfFont *pdfFont = nullptr;
+    if (PdfFont::mayEmbed(font))
         pdfFont = m_fonts.emplace_back(std::make_unique<PdfFont>(font, m_file->reserve())).get();
-    return *pdfFont;
+    m_fontsByName.insert(name, pdfFont);
+    return pdfFont;
 }
 
 bool ReportPdf::finish()
@@ -296,10 +292,9 @@ bool ReportPdf::finish()
     if (m_pages.isEmpty())
         return false;
     QByteArray fonts;
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        m_fonts[i]->write(*m_file, subsetTag(qsizetype(i)));
-        fonts += " /F" + QByteArray::number(m_fonts[i]->number()) + ' '
-            + Pdf::reference(m_fonts[i]->number());
+    for (const auto &font : m_fonts) {
+        font->write(*m_file);
+        fonts += " /F" + QByteArray::number(font->number()) + ' ' + Pdf::reference(font->number());
     }
     m_file->writeObject(m_resources, "<< /Font <<" + fonts + " >> >>");
     QByteArray kids;

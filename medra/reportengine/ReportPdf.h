@@ -26,14 +26,16 @@ public:
 
     // The layout to lay the pages out for.
     QPageLayout pageLayout() const { return m_layout; }
-    bool addPage(const ReportPage &page);
+    bool addPage(const ReportPage &page) { return addPage(page, m_layout); }
+    // A page of another layout (a chart's landscape page after the portrait grid).
+    bool addPage(const ReportPage &page, const QPageLayout &layout);
     int pageCount() const { return int(m_pages.size()); }
     // Writes the end of the file; false when anything failed. Without a page it writes
     // nothing and answers false.
     bool finish();
-
-    // The font of the file that writes the glyphs of `font`.
-    PdfFont &fontFor(const QRawFont &font);
+    // The font of the file that writes the glyphs of `font`; none for a font whose licence
+    // keeps it out of documents.
+    PdfFont *fontFor(const QRawFont &font);
 
 private:
     void start();
@@ -47,6 +49,7 @@ private:
     int m_resources = 0;
     int m_info = 0;
     QList<int> m_pages;
+    QByteArray m_content; // of the page being written
     std::vector<std::unique_ptr<PdfFont>> m_fonts;
     QHash<QString, PdfFont *> m_fontsByName;
 };

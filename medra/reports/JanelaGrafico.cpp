@@ -9,12 +9,15 @@
 #include "framework/Mensagem.h"
 #include "reportengine/DecisionGraph.h"
 #include "reportengine/DecisionGrid.h"
+#include "reportengine/ReportDrawing.h"
 #include "reportengine/ReportFile.h"
+#include "reportengine/ReportPdf.h"
+#include "reportengine/ReportStyle.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -98,7 +101,7 @@ void JanelaGrafico::defineImpressaoDaGrade()
         DecisionGridRpt1.setQuickRep(&FormImprimeGrid->QuickRep1);
     DecisionGridRpt1.DataSumColor = DecisionGridRpt1.DataColor;
     DecisionGridRpt1.GridColor = DecisionGridRpt1.LabelColor;
-    const QFont fonte(QStringLiteral("Arial"), 8);
+    const QFont fonte(reportFontFamily, 8);
     DecisionGridRpt1.CaptionFont = fonte;
     DecisionGridRpt1.LabelFont = fonte;
     DecisionGridRpt1.DataFont = fonte;
@@ -172,30 +175,27 @@ void JanelaGrafico::desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter)
     TDecisionGraph::render(DecisionCube1, windowTitle(), painter, area);
 }
 
+// The grid's pages and the chart on a landscape page, written as the reports are.
 QString JanelaGrafico::gravaPdf(const QString &caminho)
 {
-    return ReportFile::write(caminho, [this](QIODevice &arquivo) {
-        QPdfWriter pdf(&arquivo);
-        pdf.setTitle(windowTitle());
-        pdf.setCreator(QStringLiteral("MEDRA"));
-        if (Report *relatorio = DecisionGridRpt1.QuickRep()) {
-            relatorio->setTitle(windowTitle());
-            pdf.setPageLayout(relatorio->pageLayout());
-        }
-        const ReportDocument grade = DecisionGridRpt1.document(pdf.pageLayout());
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return false;
-        for (qsizetype pagina = 0; pagina < grade.pageCount(); ++pagina) {
-            if (pagina > 0 && !pdf.newPage())
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    if (Report *relatorio = DecisionGridRpt1.QuickRep()) {
+        relatorio->setTitle(windowTitle());
+        layout = relatorio->pageLayout();
+    }
+    return ReportFile::write(caminho, [this, &layout](QIODevice &arquivo) {
+        ReportPdf pdf(arquivo, layout, windowTitle());
+        const ReportDocument grade = DecisionGridRpt1.document(layout);
+        for (qsizetype pagina = 0; pagina < grade.pageCount(); ++pagina)
+            if (!pdf.addPage(grade.page(pagina)))
                 return false;
-            grade.paintPage(painter, pagina);
-        }
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        if (!pdf.newPage())
-            return false;
-        desenhaGrafico(pdf, painter);
-        return painter.end();
+        QPageLayout paisagem = layout;
+        paisagem.setOrientation(QPageLayout::Landscape);
+        const ReportPage grafico
+            = ReportDrawing::record(paisagem, [this](QPainter &painter, const QRectF &area) {
+                  TDecisionGraph::render(DecisionCube1, windowTitle(), painter, area);
+              });
+        return pdf.addPage(grafico, paisagem) && pdf.finish();
     });
 }
 

@@ -30,7 +30,7 @@ file "$tmp/usr/bin/medra" | grep -q 'not stripped' && fail "medra carries its de
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6core6 libqt6widgets6 libfbclient2 firebird3.0-server-core \
-         qt6-qpa-plugins; do
+         qt6-qpa-plugins fonts-liberation2; do
   grep -q "\b$d\b" <<<"$depends" || fail "dependency $d missing: $depends"
 done
 

@@ -1,9 +1,12 @@
+#include "FontSets.h"
+#include "reportengine/PdfFile.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportFile.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportMemoryDataSource.h"
 #include "reports/ReportPreview.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -88,6 +91,34 @@ QString pageSize(const QString &path)
 }
 
 constexpr double pointsPerMm = 72.0 / 25.4;
+
+// The reports' font under another family name (of the same length, written over the old one in
+// its name table) and with the given embedding permission (OS/2 fsType), as a family of one
+// face for this program.
+QString fontVariant(const QString &family, quint16 fsType)
+{
+    QFile file(fixture::liberation2 + QStringLiteral("/LiberationSans-Regular.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("%s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
+    QByteArray font = file.readAll();
+    const QString old = QStringLiteral("Liberation Sans");
+    Q_ASSERT(family.size() == old.size());
+    font.replace(old.toLatin1(), family.toLatin1());
+    font.replace(Pdf::utf16(old), Pdf::utf16(family));
+    const auto u16
+        = [&font](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
+    const auto u32
+        = [&font](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+    for (int table = 0; table < u16(4); ++table) {
+        const qsizetype entry = 12 + 16 * table;
+        if (font.mid(entry, 4) == "OS/2")
+            qToBigEndian<quint16>(fsType, font.data() + u32(entry + 8) + 8);
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    if (QFontDatabase::applicationFontFamilies(id) != QStringList {family})
+        qFatal("the variant %s of the reports' font did not load", qPrintable(family));
+    return family;
+}
 
 // Numbered rows with amounts, a running total in the page footer kept by handlers, the
 // report's title, page number, date and time in the page header.
@@ -234,6 +265,10 @@ private slots:
     void textsReadBackWholeAndInPlace();
     void pdfLooksAsThePainterDrawsIt_data();
     void pdfLooksAsThePainterDrawsIt();
+    void pdfLooksAsThePainterDrawsItWhateverFontsAreInstalled_data();
+    void pdfLooksAsThePainterDrawsItWhateverFontsAreInstalled();
+    void boldOfAFamilyWithoutABoldFace();
+    void fontCutsAndFilesAreToldApart();
 
 private:
     QString pdfPath(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
@@ -680,17 +715,27 @@ void tst_ReportEngine::pdfLooksAsThePainterDrawsIt_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("family"); // empty: the reports' own
+    QTest::addColumn<bool>("embedded");
 
+    const QString amounts = QStringLiteral("AVAWAT Tôjo LTDA 1.234,56");
     QTest::newRow("accents") << QStringLiteral("Município de São José: ação básica, 246.106,90")
-                             << int(Qt::AlignLeft) << false;
+                             << int(Qt::AlignLeft) << false << QString() << true;
     QTest::newRow("kerned pairs, bold, right")
-        << QStringLiteral("AVAWAT Tôjo LTDA 1.234,56") << int(Qt::AlignRight) << true;
+        << amounts << int(Qt::AlignRight) << true << QString() << true;
     QTest::newRow("a character of another font, centred")
-        << QStringLiteral("Conferido \u2713 246.106,90") << int(Qt::AlignHCenter) << false;
+        << QStringLiteral("Conferido \u2713 246.106,90") << int(Qt::AlignHCenter) << false
+        << QString() << true;
     QTest::newRow("wrapped on words, right")
         << QStringLiteral("Amoxicilina tri-hidratada 500 mg + clavulanato de potássio 125 mg "
                           "comprimido revestido")
-        << int(Qt::AlignRight) << false;
+        << int(Qt::AlignRight) << false << QString() << true;
+    QTest::newRow("a font whose licence forbids embedding")
+        << amounts << int(Qt::AlignLeft) << false
+        << fontVariant(QStringLiteral("Fonte Protegida"), 0x0002) << false;
+    QTest::newRow("a font that may be embedded for printing")
+        << amounts << int(Qt::AlignLeft) << false
+        << fontVariant(QStringLiteral("Fonte Impressao"), 0x0004) << true;
 }
 
 // The PDF is written by the engine itself, the preview and the printer by a painter: the same
@@ -700,8 +745,15 @@ void tst_ReportEngine::pdfLooksAsThePainterDrawsIt()
     QFETCH(QString, text);
     QFETCH(int, alignment);
     QFETCH(bool, bold);
+    QFETCH(QString, family);
+    QFETCH(bool, embedded);
 
     Report report;
+    if (!family.isEmpty()) {
+        QFont font = report.font();
+        font.setFamily(family);
+        report.setFont(font);
+    }
     ReportBand &title = report.addBand(ReportBand::Kind::Title, 40);
     title.setFrame(ReportFrameAll).setBold(bold);
     title.addLabel(text, {10, 2, 50, 4}).setAlignment(Qt::Alignment(alignment));
@@ -735,12 +787,94 @@ void tst_ReportEngine::pdfLooksAsThePainterDrawsIt()
     QVERIFY(inked > 1000);
     QVERIFY2(differing * 50 < inked,
              qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(inked)));
-    // Every font is in the file, cut to the glyphs used, and its text reads back.
+    // Every font is in the file, cut to the glyphs used, and its text reads back; a font that
+    // may not be embedded is drawn as outlines, not named.
     const QStringList fonts = run(QStringLiteral("pdffonts"), {engine}).split(QLatin1Char('\n'));
+    QCOMPARE(fonts.size() > 3, embedded);
     for (const QString &font : fonts.mid(2, fonts.size() - 3))
         QVERIFY2(font.contains(QStringLiteral("Identity-H       yes yes yes")), qPrintable(font));
     const QString read = pdfPages(engine).value(0).simplified();
-    QVERIFY2(read.contains(text.section(QLatin1Char(' '), 0, 3)), qPrintable(read));
+    QCOMPARE(read.contains(text.section(QLatin1Char(' '), 0, 3)), embedded);
+}
+
+// How much of the first page is ink, in a PDF of one bold or plain label.
+int inkOfLabel(const QString &path, const QString &family, bool bold)
+{
+    Report report;
+    QFont font = report.font();
+    font.setFamily(family);
+    report.setFont(font);
+    report.addBand(ReportBand::Kind::Title, 20)
+        .setBold(bold)
+        .addLabel(QStringLiteral("AVAWAT Tôjo LTDA 1.234,56"), {10, 2, 170, 8})
+        .setFontSize(14);
+    if (!report.printToPdf(path))
+        qFatal("%s not written", qPrintable(path));
+    const QImage page = firstPageImage(path);
+    int ink = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            ink += 255 - page.constScanLine(y)[x];
+    return ink;
+}
+
+// A family without a bold face prints its bold texts bold, about as dark as a real bold.
+void tst_ReportEngine::boldOfAFamilyWithoutABoldFace()
+{
+    const QString onlyRegular = fontVariant(QStringLiteral("Somente Regular"), 0);
+    const int plain = inkOfLabel(pdfPath(QStringLiteral("plain")), onlyRegular, false);
+    const int synthetic = inkOfLabel(pdfPath(QStringLiteral("synthetic")), onlyRegular, true);
+    const int real = inkOfLabel(pdfPath(QStringLiteral("real")), reportFontFamily, true);
+    QVERIFY2(synthetic > plain * 1.15,
+             qPrintable(QStringLiteral("%1 %2").arg(synthetic).arg(plain)));
+    QVERIFY2(qAbs(synthetic - real) < real * 0.15,
+             qPrintable(QStringLiteral("%1 %2").arg(synthetic).arg(real)));
+}
+
+// Two cuts of fonts, in one file or in two a reader has open, never share a name, and each
+// file has its own identifier; every file passes a strict reader's check.
+void tst_ReportEngine::fontCutsAndFilesAreToldApart()
+{
+    QStringList names;
+    QStringList ids;
+    for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        RunningTotalReport fixture(10, QPageLayout::Portrait);
+        const QString path = pdfPath(name);
+        QVERIFY(fixture.report.printToPdf(path));
+        run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        const QStringList fonts = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'));
+        for (const QString &font : fonts.mid(2, fonts.size() - 3))
+            names.append(font.section(QLatin1Char(' '), 0, 0));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression trailerId(
+            QStringLiteral("/ID \\[<([0-9a-f]{32})> <\\1>\\]"));
+        const QRegularExpressionMatch id = trailerId.match(QString::fromLatin1(file.readAll()));
+        QVERIFY(id.hasMatch());
+        ids.append(id.captured(1));
+    }
+    QCOMPARE(names.size(), 4); // regular and bold in each
+    QStringList tags;
+    for (const QString &name : std::as_const(names))
+        tags.append(name.section(QLatin1Char('+'), 0, 0));
+    tags.removeDuplicates();
+    QCOMPARE(tags.size(), names.size());
+    QVERIFY(ids[0] != ids[1]);
+}
+
+void tst_ReportEngine::pdfLooksAsThePainterDrawsItWhateverFontsAreInstalled_data()
+{
+    fixture::fontSets_data();
+}
+
+void tst_ReportEngine::pdfLooksAsThePainterDrawsItWhateverFontsAreInstalled()
+{
+    QFETCH(QStringList, pastas);
+    const fixture::FontRun run
+        = fixture::runWithFonts(m_dir, pastas, QStringLiteral("pdfLooksAsThePainterDrawsIt"));
+    if (!run.installed)
+        QSKIP(qPrintable(run.output));
+    QVERIFY2(run.passed, qPrintable(run.output));
 }
 
 QTEST_MAIN(tst_ReportEngine)

@@ -1,4 +1,5 @@
 #include "DiscoPequeno.h"
+#include "FontSets.h"
 #include "RelatorioFixture.h"
 
 #include <QTemporaryDir>
@@ -362,6 +363,19 @@ private Q_SLOTS:
             QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(guardado));
             QCOMPARE(texto, QString::fromUtf8(golden.readAll()));
         }
+    }
+
+    // The reports' font is asked for by its name: the same pages, line for line, whatever
+    // other fonts the machine has.
+    void goldenOutputsWhateverFontsAreInstalled_data() { fixture::fontSets_data(); }
+
+    void goldenOutputsWhateverFontsAreInstalled()
+    {
+        QFETCH(QStringList, pastas);
+        const fixture::FontRun run = fixture::runWithFonts(dir, pastas, "goldenOutputs");
+        if (!run.installed)
+            QSKIP(qPrintable(run.output));
+        QVERIFY2(run.passed, qPrintable(run.output));
     }
 
     void refusals_data()
