@@ -179,6 +179,19 @@ const QList<UpgradeStep> &upgradeSteps()
              db.execute(QStringLiteral("create index IX_ANTES_SALDO_INICIAL on "
                                        "TB_ANTES_SALDO_INICIAL (NU_ANO_COMPET, CO_UF, CO_CIDADE)"));
          }},
+        {5,
+         [](Database &db) {
+             // A supplier's product code as a medicine of the list (none: outside the list),
+             // learned from the first electronic invoice that names it.
+             db.execute(QStringLiteral("create table TB_NFE_PRODUTO (\n"
+                                       "  NU_CNPJ_EMITENTE varchar(14) not null,\n"
+                                       "  CO_PRODUTO varchar(60) not null,\n"
+                                       "  DS_PRODUTO varchar(120),\n"
+                                       "  CO_GTIN varchar(14),\n"
+                                       "  CO_SEQ_MEDICAMENTO smallint,\n"
+                                       "  QT_FATOR integer not null check (QT_FATOR > 0),\n"
+                                       "  primary key (NU_CNPJ_EMITENTE, CO_PRODUTO))"));
+         }},
     };
     return steps;
 }
