@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev zlib1g-dev
           firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
-          firebird3.0-server poppler-utils
+          firebird3.0-server poppler-utils libxlsxwriter-dev
           desktop-file-utils dpkg-dev file # the package test
+          unzip # the tests read the workbooks back
           strace # creation stopped at each of its writes in the tests
           gdb) # a program killed inside the engine's lock in the tests
 packages+=(qt6-translations-l10n) # Qt's own dialogs (print preview, file dialog) in Portuguese

@@ -76,14 +76,14 @@ bool Report::generate(const QPageLayout &layout,
     return ReportLayouter(*this, layout).run(sink);
 }
 
-ReportCsv Report::table()
+ReportSheet Report::table()
 {
     ReportTable table;
     ReportLayouter layouter(*this, pageLayout());
     layouter.setBandSink(
         [&table](const ReportBand &band, const ReportPage &items) { table.addBand(band, items); });
     layouter.run([](const ReportPage &) { return true; });
-    return table.csv();
+    return table.sheet(m_title);
 }
 
 QString Report::writePdf(const QString &path)
@@ -98,7 +98,7 @@ QString Report::writePdf(const QString &path)
     });
 }
 
-QString Report::writeCsv(const QString &path)
+QString Report::writeSheet(const QString &path)
 {
     if (!hasPages())
         return nothingToPrint();

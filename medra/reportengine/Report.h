@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ReportBand.h"
-#include "ReportCsv.h"
 #include "ReportDocument.h"
 #include "ReportGroup.h"
+#include "ReportSheet.h"
 #include "ReportStyle.h"
 
 #include <QDateTime>
@@ -67,12 +67,13 @@ public:
     ReportDocument generate(const QPageLayout &layout);
     // Hands each page to the sink as soon as it is laid out; false when the sink refused one.
     bool generate(const QPageLayout &layout, const std::function<bool(const ReportPage &)> &sink);
-    // The rows and totals as a spreadsheet table (one generation).
-    ReportCsv table();
+    // The title, selection, rows and totals as a spreadsheet's table (one generation).
+    ReportSheet table();
     // Written whole or not at all; empty text on success, else the reason. A report without
-    // a page writes nothing (writePdf answers "Nada a imprimir na seleção").
+    // a page writes nothing (answers "Nada a imprimir na seleção"). The sheet is a workbook
+    // for a name ending in .xlsx, else CSV.
     QString writePdf(const QString &path);
-    QString writeCsv(const QString &path);
+    QString writeSheet(const QString &path);
     // False, writing or showing nothing, when the report has no page or the file failed.
     bool printToPdf(const QString &path);
     static QString nothingToPrint();

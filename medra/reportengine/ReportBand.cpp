@@ -8,6 +8,12 @@ ReportBand &ReportBand::setHeight(qreal height)
     return *this;
 }
 
+ReportBand &ReportBand::setSheetColumn(const QString &name)
+{
+    m_sheetColumn = name;
+    return *this;
+}
+
 ReportElement &ReportBand::addLabel(const QString &text, const QRectF &rect)
 {
     return add(ReportElement::label(text, rect));

@@ -56,6 +56,10 @@ public:
     const ReportFontStyle &fontStyle() const { return m_font; }
     ReportBand &setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
+    // A group header that names its group ("Empenho"): a spreadsheet gets its text as a
+    // column of this name on every row below it, instead of a row of its own.
+    ReportBand &setSheetColumn(const QString &name);
+    QString sheetColumn() const { return m_sheetColumn; }
 
     ReportBand &onBeforePrint(BeforePrint handler);
     ReportBand &onAfterPrint(AfterPrint handler);
@@ -71,6 +75,7 @@ private:
     ReportFrame m_frame;
     ReportFontStyle m_font;
     bool m_enabled = true;
+    QString m_sheetColumn;
     BeforePrint m_beforePrint;
     AfterPrint m_afterPrint;
 };

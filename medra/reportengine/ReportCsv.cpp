@@ -1,6 +1,7 @@
 #include "ReportCsv.h"
 
 #include "ReportFile.h"
+#include "ReportSheet.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -27,40 +28,33 @@ void appendLine(QByteArray &out, const QStringList &fields)
 
 } // namespace
 
-ReportCsv::ReportCsv(const QStringList &header, const QList<QStringList> &rows)
-    : m_header(header), m_rows(rows)
+QString ReportCsv::inert(const QString &text)
 {
+    // A lone sign is no formula (the panel's "-" for an empty month).
+    static const QRegularExpression formula(QStringLiteral("^([=@\\t\\r]|[+-].)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return formula.match(text).hasMatch() ? QLatin1Char('\'') + text : text;
 }
 
-QString ReportCsv::number(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
-        text.remove(0, 1); // -0,00
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString ReportCsv::cell(const QString &printed)
-{
-    static const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
-    const QString text = printed.trimmed();
-    if (!amount.match(text).hasMatch())
-        return text;
-    return QString(text).remove(QLatin1Char('.'));
-}
-
-QByteArray ReportCsv::content() const
+QByteArray ReportCsv::content(const ReportSheet &sheet)
 {
     QByteArray out("\xEF\xBB\xBF");
-    appendLine(out, m_header);
-    for (const QStringList &row : m_rows)
-        appendLine(out, row);
+    QStringList header;
+    for (const QString &name : sheet.header())
+        header << inert(name);
+    appendLine(out, header);
+    for (const QList<ReportSheet::Cell> &row : sheet.cells()) {
+        QStringList fields;
+        for (const ReportSheet::Cell &cell : row)
+            fields << (cell.kind == ReportSheet::Cell::Kind::Text ? inert(cell.text) : cell.text);
+        appendLine(out, fields);
+    }
     return out;
 }
 
-QString ReportCsv::save(const QString &path) const
+QString ReportCsv::save(const ReportSheet &sheet, const QString &path)
 {
-    const QByteArray bytes = content();
+    const QByteArray bytes = content(sheet);
     return ReportFile::write(
         path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); });
 }

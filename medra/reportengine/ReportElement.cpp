@@ -109,6 +109,12 @@ ReportElement &ReportElement::setBackground(const QColor &color)
     return *this;
 }
 
+ReportElement &ReportElement::setBlankWhenRepeated(bool blank)
+{
+    m_blankWhenRepeated = blank;
+    return *this;
+}
+
 ReportElement &ReportElement::setEnabled(bool enabled)
 {
     m_enabled = enabled;

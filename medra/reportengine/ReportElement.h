@@ -59,6 +59,10 @@ public:
     QColor background() const { return m_background; }
     ReportElement &setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
+    // A text its handler prints blank where it repeats the line above (a medicine's name on
+    // its second purchase): a spreadsheet fills the blank in.
+    ReportElement &setBlankWhenRepeated(bool blank);
+    bool blankWhenRepeated() const { return m_blankWhenRepeated; }
     ReportElement &onPrint(PrintHandler handler);
     const PrintHandler &printHandler() const { return m_onPrint; }
 
@@ -81,5 +85,6 @@ private:
     QColor m_color = Qt::black;
     QColor m_background;
     bool m_enabled = true;
+    bool m_blankWhenRepeated = false;
     PrintHandler m_onPrint;
 };

@@ -167,8 +167,7 @@ qreal ReportLayouter::placeBand(ReportBand &band, qreal top, const ReportDataSou
     m_context.row = row;
     ReportPage items;
     const qreal height = ReportBandRenderer(m_context).render(band, top, items);
-    const auto kind = band.kind();
-    if (m_bandSink && kind != ReportBand::Kind::PageHeader && kind != ReportBand::Kind::PageFooter)
+    if (m_bandSink)
         m_bandSink(band, items);
     m_page.append(items);
     return height;

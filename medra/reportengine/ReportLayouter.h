@@ -23,7 +23,7 @@ class ReportLayouter {
 public:
     // Takes each page as it is finished; false stops the generation.
     using PageSink = std::function<bool(const ReportPage &page)>;
-    // Takes the drawn items of each band placed in the body (not the page header or footer).
+    // Takes the drawn items of each band placed, the page headers and footers too.
     using BandSink = std::function<void(const ReportBand &band, const ReportPage &items)>;
 
     ReportLayouter(Report &report, const QPageLayout &layout);

@@ -86,11 +86,37 @@ ReportDocument TDecisionGridRpt::document(const QPageLayout &layout)
     return pages;
 }
 
-ReportCsv TDecisionGridRpt::table()
+ReportSheet TDecisionGridRpt::table()
 {
-    ReportCsv csv;
-    run([&csv](Report &report) { csv = report.table(); });
-    return csv;
+    ReportSheet sheet;
+    run([&](Report &report) {
+        sheet.setTitle(report.title());
+        auto text = [this](int col, int row) {
+            const QString cell = m_grid->cellText(col, row);
+            return cell == QLatin1String("[Error]") ? QString() : cell.simplified();
+        };
+        // A caption over the value columns ("FAVORECIDO") names each of them.
+        QStringList header(m_printedColumns);
+        for (int row = -m_fixedRows; row < 0; ++row) {
+            QString caption;
+            for (int i = 0; i < m_printedColumns; ++i) {
+                const int col = i - m_fixedCols + 1;
+                QString part = text(col, row);
+                if (row < -1 && col >= 0)
+                    part = part.isEmpty() ? caption : (caption = part);
+                if (!part.isEmpty())
+                    header[i] += (header[i].isEmpty() ? QString() : QStringLiteral(" ")) + part;
+            }
+        }
+        sheet.setHeader(header);
+        for (int row = 0; row < m_rowCount - m_fixedRows; ++row) {
+            QStringList cells;
+            for (int i = 0; i < m_printedColumns; ++i)
+                cells << ReportSheet::fromPrinted(text(i - m_fixedCols + 1, row));
+            sheet.addRow(cells);
+        }
+    });
+    return sheet;
 }
 
 void TDecisionGridRpt::run(const std::function<void(Report &)> &output)

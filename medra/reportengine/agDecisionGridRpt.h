@@ -52,8 +52,9 @@ public:
     // The same pages without a screen; false when nothing was written.
     bool PrintToPdf(const QString &path);
     ReportDocument document(const QPageLayout &layout);
-    // The grid's rows as a spreadsheet table; empty without a grid.
-    ReportCsv table();
+    // The grid's rows as a spreadsheet's table, the columns as printed: one header line (the
+    // caption rows above a column joined), the report's title; empty without a grid.
+    ReportSheet table();
     // The pixels of a printed row's width in a report's page area.
     static int bandWidth(const Report &report);
     int printedColumns() const { return m_printedColumns; }

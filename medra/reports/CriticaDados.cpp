@@ -3,7 +3,6 @@
 #include "data/Codigos.h"
 #include "data/Valores.h"
 #include "followup/Movimento.h"
-#include "reportengine/ReportCsv.h"
 
 #include <QDate>
 #include <QHash>
@@ -346,13 +345,23 @@ QStringList cabecalhoPlanilha()
 QList<QStringList> planilha(const QList<Falha> &falhas)
 {
     const auto valor
-        = [](const std::optional<double> &v) { return v ? ReportCsv::number(*v) : QString(); };
+        = [](const std::optional<double> &v) { return v ? ReportSheet::number(*v) : QString(); };
     QList<QStringList> linhas;
     for (const Falha &f : falhas)
         linhas << QStringList {QString::number(f.cidade), f.municipio, QString::number(f.mes),
                                nomeRegra(f.regra),        f.detalhe,   valor(f.valor),
                                valor(f.esperado)};
     return linhas;
+}
+
+ReportSheet tabela(const QList<Falha> &falhas, const QString &ano, const QString &uf)
+{
+    ReportSheet sheet(cabecalhoPlanilha(), planilha(falhas));
+    sheet.setTitle(QStringLiteral("Crítica dos Dados"));
+    sheet.setSelection({QStringLiteral("Ano : %1   Estado : %2").arg(ano, uf)});
+    sheet.setTextColumn(0);
+    sheet.setTextColumn(4);
+    return sheet;
 }
 
 QList<Falha> critica(Database &db, const QString &ano, const QString &uf)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "reportengine/ReportSheet.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +49,8 @@ QString nomeRegra(Regra regra);
 // The faults as a spreadsheet's rows; and its header.
 QStringList cabecalhoPlanilha();
 QList<QStringList> planilha(const QList<Falha> &falhas);
+// The spreadsheet whole: titled, the codes and documents as text.
+ReportSheet tabela(const QList<Falha> &falhas, const QString &ano, const QString &uf);
 
 // Every fault of the state's year, by municipality name, month and rule.
 QList<Falha> critica(Database &db, const QString &ano, const QString &uf);

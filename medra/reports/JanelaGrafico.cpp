@@ -130,6 +130,7 @@ void JanelaGrafico::FormActivate()
 
 void JanelaGrafico::abreConsulta(const QString &ano)
 {
+    m_ano = ano;
     IBQuery1.setParam(QStringLiteral("vNu_ano_compet"), ano);
     IBQuery1.open();
     DecisionCube1.load(IBQuery1);
@@ -149,6 +150,14 @@ void JanelaGrafico::FormClose()
 void JanelaGrafico::BitBtn1Click()
 {
     QPrinter &impressora = impressoraAtual();
+    if (!temOndeImprimir(impressora)) {
+        if (Mensagem::confirma(QStringLiteral("Não há impressora instalada neste computador. "
+                                              "Deseja salvar o gráfico, com a sua grade, em PDF?")))
+            salvaArquivo(this, QStringLiteral("Salvar como PDF"), windowTitle(),
+                         {QStringLiteral("PDF (*.pdf)")},
+                         [this](const QString &caminho) { return gravaPdf(caminho); });
+        return;
+    }
     const QPageLayout::Orientation orientacao = impressora.pageLayout().orientation();
     const auto restaura = qScopeGuard([&] { impressora.setPageOrientation(orientacao); });
     impressora.setPageOrientation(QPageLayout::Landscape);
@@ -165,7 +174,9 @@ void JanelaGrafico::BitBtn2Click()
 {
     if (Report *relatorio = DecisionGridRpt1.QuickRep())
         relatorio->setTitle(windowTitle());
-    DecisionGridRpt1.Print([this](Report &relatorio) { ReportPreview::preview(relatorio, this); });
+    DecisionGridRpt1.Print([this](Report &relatorio) {
+        ReportPreview::preview(relatorio, this, [this] { return planilha(); });
+    });
 }
 
 void JanelaGrafico::desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter) const
@@ -199,7 +210,15 @@ QString JanelaGrafico::gravaPdf(const QString &caminho)
     });
 }
 
-QString JanelaGrafico::gravaCsv(const QString &caminho)
+ReportSheet JanelaGrafico::planilha()
 {
-    return DecisionGridRpt1.table().save(caminho);
+    ReportSheet tabela = DecisionGridRpt1.table();
+    tabela.setTitle(windowTitle());
+    tabela.setSelection({QStringLiteral("Ano : ") + m_ano});
+    return tabela;
+}
+
+QString JanelaGrafico::gravaPlanilha(const QString &caminho)
+{
+    return planilha().save(caminho);
 }

@@ -35,15 +35,18 @@ public:
     // The grid and the chart of a year's rows.
     void abreConsulta(const QString &ano);
     void FormClose();
-    // "Imprime gráfico": the chart on the current printer in landscape, at once.
+    // "Imprime gráfico": the chart on the current printer in landscape, at once; without a
+    // printer, offers the PDF of the grid and the chart.
     void BitBtn1Click();
     // "Imprime Grade": the grid in the report's preview, titled with the window's caption.
     void BitBtn2Click();
     // The grid's pages followed by the chart on a landscape page, for work without a screen;
     // empty text on success, else the reason.
     QString gravaPdf(const QString &caminho);
-    // The grid as a spreadsheet table.
-    QString gravaCsv(const QString &caminho);
+    // The grid as a spreadsheet's table, titled with the window's caption and the year; saved
+    // as CSV, or as a workbook for a name ending in .xlsx.
+    ReportSheet planilha();
+    QString gravaPlanilha(const QString &caminho);
 
 protected:
     struct Definicao {
@@ -66,4 +69,5 @@ private:
     void desenhaGrafico(QPagedPaintDevice &pagina, QPainter &painter) const;
 
     bool m_consultaTentada = false;
+    QString m_ano;
 };

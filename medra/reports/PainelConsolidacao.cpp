@@ -1,7 +1,6 @@
 #include "PainelConsolidacao.h"
 
 #include "data/Codigos.h"
-#include "reportengine/ReportCsv.h"
 
 #include <QLocale>
 
@@ -218,8 +217,8 @@ QList<QStringList> planilha(const Dados &dados)
         QStringList campos {QString::number(l.cidade), l.municipio};
         for (const Celula &c : l.meses)
             campos << textoCelula(c);
-        campos << QString::number(l.mesesRecebidos()) << ReportCsv::number(l.recebido)
-               << ReportCsv::number(l.gasto) << QString::number(l.falhas());
+        campos << QString::number(l.mesesRecebidos()) << ReportSheet::number(l.recebido)
+               << ReportSheet::number(l.gasto) << QString::number(l.falhas());
         meses += l.mesesRecebidos();
         linhas << campos;
     }
@@ -230,9 +229,20 @@ QList<QStringList> planilha(const Dados &dados)
     int falhas = 0;
     for (const Linha &l : dados.linhas)
         falhas += l.falhas();
-    total << QString::number(meses) << ReportCsv::number(dados.recebido())
-          << ReportCsv::number(dados.gasto()) << QString::number(falhas);
+    total << QString::number(meses) << ReportSheet::number(dados.recebido())
+          << ReportSheet::number(dados.gasto()) << QString::number(falhas);
     return linhas << total;
+}
+
+ReportSheet tabela(const Dados &dados)
+{
+    ReportSheet sheet(cabecalhoPlanilha());
+    sheet.setTitle(QStringLiteral("Painel de Consolidação - %1 - %2").arg(dados.uf, dados.ano));
+    const QList<QStringList> linhas = planilha(dados);
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        sheet.addRow(linhas[i], i == linhas.size() - 1);
+    sheet.setTextColumn(0);
+    return sheet;
 }
 
 QList<Linha> leLinhas(Database &db, const QString &ano, const QString &uf, const Filtro &filtro,

@@ -90,6 +90,8 @@ struct Dados {
 // The panel as a spreadsheet's rows, with a last row of totals; and its header.
 QStringList cabecalhoPlanilha();
 QList<QStringList> planilha(const Dados &dados);
+// The spreadsheet whole: titled, the codes as text, the last row the totals.
+ReportSheet tabela(const Dados &dados);
 
 // The rows of the state's year, filtered, their cells marked with the critique's faults.
 QList<Linha> leLinhas(Database &db, const QString &ano, const QString &uf, const Filtro &filtro,

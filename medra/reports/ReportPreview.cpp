@@ -7,15 +7,29 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
 #include <QToolBar>
 
-ReportPreview::ReportPreview(Report &report, QWidget *parent)
-    : m_report(report), m_printer(QPrinter::HighResolution)
+namespace {
+
+const QString filtroExcel = QStringLiteral("Planilha do Excel (*.xlsx)");
+const QString filtroCsv = QStringLiteral("Planilha CSV (*.csv)");
+
+// The extension of a filter: "pdf" of "PDF (*.pdf)".
+QString extensaoDe(const QString &filtro)
+{
+    const qsizetype ponto = filtro.lastIndexOf(QLatin1String("*."));
+    return ponto < 0 ? QString() : filtro.mid(ponto + 2).chopped(1);
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(Report &report, QWidget *parent, SheetOfReport sheet)
+    : m_report(report), m_sheet(std::move(sheet)), m_printer(QPrinter::HighResolution)
 {
     m_printer.setPageLayout(report.pageLayout());
     m_printer.setDocName(report.title());
@@ -25,8 +39,12 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     if (auto *toolBar = m_dialog->findChild<QToolBar *>()) {
         toolBar->addSeparator();
         toolBar->addAction(QStringLiteral("Salvar como PDF"), this, &ReportPreview::saveAsPdf);
-        toolBar->addAction(QStringLiteral("Salvar como planilha (CSV)"), this,
-                           &ReportPreview::saveAsCsv);
+        toolBar->addAction(QStringLiteral("Salvar como planilha (Excel)"), this, [this] {
+            saveAsSheet(QStringLiteral("Salvar como planilha (Excel)"), filtroExcel);
+        });
+        toolBar->addAction(QStringLiteral("Salvar como planilha (CSV)"), this, [this] {
+            saveAsSheet(QStringLiteral("Salvar como planilha (CSV)"), filtroCsv);
+        });
     }
     // Large enough to read a page: most of the screen, the page as wide as the view.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -49,41 +67,27 @@ void ReportPreview::paint(QPrinter *printer)
 
 void ReportPreview::saveAsPdf()
 {
-    save(QStringLiteral("Salvar como PDF"), QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"),
-         &Report::writePdf);
+    salvaArquivo(m_dialog.get(), QStringLiteral("Salvar como PDF"), m_report.title(),
+                 {QStringLiteral("PDF (*.pdf)")},
+                 [this](const QString &path) { return m_report.writePdf(path); });
 }
 
-void ReportPreview::saveAsCsv()
+void ReportPreview::saveAsSheet(const QString &caption, const QString &filter)
 {
-    save(QStringLiteral("Salvar como planilha (CSV)"), QStringLiteral("csv"),
-         QStringLiteral("Planilha CSV (*.csv)"), &Report::writeCsv);
+    salvaArquivo(m_dialog.get(), caption, m_report.title(), {filter},
+                 [this](const QString &path) { return writeSheet(path); });
 }
 
-void ReportPreview::save(const QString &caption, const QString &suffix, const QString &filter,
-                         QString (Report::*write)(const QString &))
+QString ReportPreview::writeSheet(const QString &path)
 {
-    // Reports are kept beside the exported files; an unreadable settings file leaves the
-    // choice to the dialog.
-    QDir directory;
-    try {
-        directory.setPath(Config::load().exportDirectory);
-    } catch (const ConfigError &) {
-    }
-    const QString path = QFileDialog::getSaveFileName(
-        m_dialog.get(), caption, directory.filePath(m_report.title() + QLatin1Char('.') + suffix),
-        filter);
-    if (path.isEmpty())
-        return;
-    const QString error = (m_report.*write)(path);
-    if (!error.isEmpty())
-        QMessageBox::warning(m_dialog.get(), m_report.title(), error);
+    return m_sheet ? m_sheet().save(path) : m_report.writeSheet(path);
 }
 
-bool ReportPreview::preview(Report &report, QWidget *parent)
+bool ReportPreview::preview(Report &report, QWidget *parent, SheetOfReport sheet)
 {
     if (!report.hasPages())
         return false;
-    ReportPreview preview(report, parent);
+    ReportPreview preview(report, parent, std::move(sheet));
     preview.exec();
     return true;
 }
@@ -94,4 +98,34 @@ bool Preview(TFormRelModelo &relatorio, QWidget *parent)
     if (!shown)
         Mensagem::informa(Report::nothingToPrint());
     return shown;
+}
+
+void salvaArquivo(QWidget *parent, const QString &titulo, const QString &sugestao,
+                  const QStringList &filtros, const std::function<QString(const QString &)> &grava)
+{
+    // Kept beside the exported files; an unreadable settings file leaves the choice to the
+    // dialog.
+    QDir pasta;
+    try {
+        pasta.setPath(Config::load().exportDirectory);
+    } catch (const ConfigError &) {
+    }
+    QString filtro = filtros.value(0);
+    QString caminho = QFileDialog::getSaveFileName(
+        parent, titulo, pasta.filePath(sugestao + QLatin1Char('.') + extensaoDe(filtro)),
+        filtros.join(QStringLiteral(";;")), &filtro);
+    if (caminho.isEmpty())
+        return;
+    if (QFileInfo(caminho).suffix().isEmpty())
+        caminho += QLatin1Char('.') + extensaoDe(filtro);
+    const QString erro = grava(caminho);
+    Mensagem::informa(
+        erro.isEmpty()
+            ? QStringLiteral("Arquivo gravado em %1").arg(QDir::toNativeSeparators(caminho))
+            : erro);
+}
+
+QStringList filtrosDePlanilha()
+{
+    return {filtroExcel, filtroCsv};
 }

@@ -91,7 +91,8 @@ void TFormRelCompraElenco::criaBandas()
 
     DetailBand1->setHeight(4.5).setFontSize(9);
     QRDBText6 = colunas.detalhe(*DetailBand1).at(1);
-    QRDBText6->onPrint([this](QString &texto) { QRDBText6Print(texto); });
+    QRDBText6->setBlankWhenRepeated(true).onPrint(
+        [this](QString &texto) { QRDBText6Print(texto); });
     DetailBand1->onBeforePrint([this](bool &) {
         m_total.soma(0, IBQuery1.fieldByName(QStringLiteral("VL_TOTAL"))->asFloat());
     });

@@ -5,9 +5,7 @@
 
 #include "data/UDMPrincipal.h"
 #include "framework/Mensagem.h"
-#include "reportengine/ReportCsv.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,17 +22,10 @@ enum { colunaMes = 2, colunaRegra = 3, colunaDetalhe = 4, colunaValor = 5, colun
 
 } // namespace
 
-void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &cabecalho,
-                   const QList<QStringList> &linhas)
+void salvaPlanilha(QWidget *parent, const QString &sugestao, const ReportSheet &planilha)
 {
-    const QString caminho
-        = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar para planilha"), sugestao,
-                                       QStringLiteral("Planilha CSV (*.csv)"));
-    if (caminho.isEmpty())
-        return;
-    const QString erro = ReportCsv(cabecalho, linhas).save(caminho);
-    if (!erro.isEmpty())
-        Mensagem::informa(erro);
+    salvaArquivo(parent, QStringLiteral("Exportar para planilha"), sugestao, filtrosDePlanilha(),
+                 [&planilha](const QString &caminho) { return planilha.save(caminho); });
 }
 
 TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
@@ -88,7 +79,7 @@ TfrmCriticaDados::TfrmCriticaDados(const QString &ano, const QString &uf,
                                                  : QStringLiteral("%1 falhas.").arg(falhas.size()),
                                 this),
                      1);
-    BtnExportar = new QPushButton(QStringLiteral("&Exportar CSV..."), this);
+    BtnExportar = new QPushButton(QStringLiteral("&Exportar planilha..."), this);
     BtnExportar->setObjectName(QStringLiteral("BtnExportar"));
     linha->addWidget(BtnExportar);
     corpo()->addLayout(linha);
@@ -104,6 +95,6 @@ void TfrmCriticaDados::imprime()
 
 void TfrmCriticaDados::exporta()
 {
-    salvaPlanilha(this, QStringLiteral("critica-%1-%2.csv").arg(m_uf, m_ano),
-                  Critica::cabecalhoPlanilha(), Critica::planilha(m_falhas));
+    salvaPlanilha(this, QStringLiteral("critica-%1-%2").arg(m_uf, m_ano),
+                  Critica::tabela(m_falhas, m_ano, m_uf));
 }

@@ -7,9 +7,9 @@
 class QTableWidget;
 class QPushButton;
 
-// Asks where, then writes the table as a spreadsheet; a failure is told to the user.
-void salvaPlanilha(QWidget *parent, const QString &sugestao, const QStringList &cabecalho,
-                   const QList<QStringList> &linhas);
+// Asks where, then writes the table as a spreadsheet (a workbook or CSV) and tells where it
+// went, or why not.
+void salvaPlanilha(QWidget *parent, const QString &sugestao, const ReportSheet &planilha);
 
 // "Crítica dos Dados": the critique's faults of the state's year, one per row, to print or to
 // export for a spreadsheet.

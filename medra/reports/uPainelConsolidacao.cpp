@@ -173,7 +173,7 @@ void TfrmPainelConsolidacao::criaRodape()
     BtnCritica->setObjectName(QStringLiteral("BtnCritica"));
     BtnImprimir = new QPushButton(QStringLiteral("&Imprimir..."), this);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
-    BtnExportar = new QPushButton(QStringLiteral("&Exportar CSV..."), this);
+    BtnExportar = new QPushButton(QStringLiteral("&Exportar planilha..."), this);
     BtnExportar->setObjectName(QStringLiteral("BtnExportar"));
     linha->addWidget(LblTotais, 1);
     linha->addWidget(BtnCritica);
@@ -404,8 +404,7 @@ void TfrmPainelConsolidacao::imprime()
 void TfrmPainelConsolidacao::exporta()
 {
     const Painel::Dados dados = dadosMostrados();
-    salvaPlanilha(this, QStringLiteral("painel-%1-%2.csv").arg(m_uf, m_ano),
-                  Painel::cabecalhoPlanilha(), Painel::planilha(dados));
+    salvaPlanilha(this, QStringLiteral("painel-%1-%2").arg(m_uf, m_ano), Painel::tabela(dados));
 }
 
 void TfrmPainelConsolidacao::mostraCritica()

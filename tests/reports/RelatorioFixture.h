@@ -102,13 +102,14 @@ public:
     // A proof document of a month of 2002 in Sergipe.
     void documento(int cidade, const QString &mes, const QString &tipoDoc,
                    const QString &tipoFavorecido, const QString &numero, const QDate &data,
-                   double valor)
+                   double valor, const QString &favorecido = "13937032000160")
     {
         db().execute("insert into TB_FONTE_COMPROVACAO_MUNICIPIO (NU_ANO_COMPET, CO_UF, "
                      "CO_CIDADE, NU_MES_COMPET, ST_TIPO_DOC, NU_FAVORECIDO, NR_NUMERO_DOC, "
                      "ST_TIPO_FAVORECIDO, DT_DOC, VL_DOC) values ('2002', 'SE', :C, :M, :TD, "
-                     "'13937032000160', :N, :TF, :D, :V)",
+                     ":F, :N, :TF, :D, :V)",
                      {{"C", cidade},
+                      {"F", favorecido},
                       {"M", mes},
                       {"TD", tipoDoc},
                       {"N", numero},

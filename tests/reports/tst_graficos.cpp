@@ -1,5 +1,6 @@
 #include "JanelaFixture.h"
 #include "MessageRecorder.h"
+#include "PlanilhaXlsx.h"
 
 #include "reportengine/DecisionGraph.h"
 #include "reportengine/DecisionGrid.h"
@@ -11,10 +12,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 using Grid = QList<QStringList>;
@@ -53,6 +56,20 @@ QStringList barras(TDecisionGraph &graph)
         resultado << set->label() + ": " + valores.join(' ');
     }
     return resultado;
+}
+
+// Answers the next file dialog with the name, as a user typing it and pressing Salvar.
+void respondeArquivo(QObject *contexto, const QString &caminho)
+{
+    QTimer::singleShot(0, contexto, [contexto, caminho] {
+        auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialogo) {
+            respondeArquivo(contexto, caminho);
+            return;
+        }
+        dialogo->selectFile(caminho);
+        static_cast<QDialog *>(dialogo)->accept(); // as Salvar does
+    });
 }
 
 } // namespace
@@ -251,6 +268,67 @@ private Q_SLOTS:
         janela.BitBtn1->click();
         QCOMPARE(mensagens->texts(), QStringList {"Não foi possível imprimir o gráfico."});
         QCOMPARE(impressora.pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    // Without a printer the button says so and offers the PDF instead of failing.
+    void imprimeGraficoWithoutAPrinterOffersThePdf()
+    {
+        fonteDeExemplo();
+        TFormGraficoFonteComprovacao janela;
+        abre(janela);
+        QPrinter &impressora = impressoraAtual();
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName({});
+        const QString pergunta = "Não há impressora instalada neste computador. Deseja salvar o "
+                                 "gráfico, com a sua grade, em PDF?";
+
+        mensagens->answer({false});
+        janela.BitBtn1->click();
+        QCOMPARE(mensagens->texts(), QStringList {pergunta});
+
+        mensagens->clear();
+        mensagens->answer({true});
+        const QString pdf = dir.filePath("sem-impressora.pdf");
+        respondeArquivo(this, pdf);
+        janela.BitBtn1->click();
+        QCOMPARE(mensagens->texts(), (QStringList {pergunta, "Arquivo gravado em " + pdf}));
+        const QStringList paginas = fixture::paginas(pdf);
+        QCOMPARE(paginas.size(), 2);
+        QVERIFY(paginas[1].contains("Valor (R$)"));
+    }
+
+    // The preview of the grid saves it as a workbook of one header line (the column
+    // dimension's caption with each of its values) and says where it went.
+    void imprimeGradeSavesAWorkbook()
+    {
+        fonteDeExemplo();
+        TFormGraficoFonteComprovacao janela;
+        abre(janela);
+        const QString xlsx = dir.filePath("grade.xlsx");
+        QTimer::singleShot(0, this, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            QAction *salvar = nullptr;
+            for (QAction *acao : preview->findChild<QToolBar *>()->actions())
+                if (acao->text() == "Salvar como planilha (Excel)")
+                    salvar = acao;
+            QVERIFY(salvar);
+            respondeArquivo(this, dir.filePath("grade")); // the extension is the filter's
+            salvar->trigger();
+            preview->reject();
+        });
+        janela.BitBtn2->click();
+        QCOMPARE(mensagens->texts(), QStringList {"Arquivo gravado em " + xlsx});
+        const fixture::PlanilhaXlsx planilha(xlsx);
+        QCOMPARE(planilha["A1"].valor, janela.windowTitle());
+        QCOMPARE(planilha["A2"].valor, "Ano : 2002");
+        QCOMPARE(planilha["A4"].valor, "UF");
+        QCOMPARE(planilha["B4"].valor, "FAVORECIDO Drogaria/Farmácia");
+        QCOMPARE(planilha["C4"].valor, "FAVORECIDO Industria Privada");
+        QCOMPARE(planilha["A5"].valor, "BA");
+        QCOMPARE(planilha["C5"].tipo, "n");
+        QCOMPARE(planilha["C5"].valor.toDouble(), 1234567.891);
+        QCOMPARE(planilha["C5"].formato, "#,##0.000");
     }
 
     void theWindowsGridAndChartLookAsTheySay()

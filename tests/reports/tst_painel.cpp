@@ -1,7 +1,7 @@
 #include "PainelFixture.h"
 #include "RelatorioFixture.h"
 
-#include "reportengine/ReportCsv.h"
+#include "reportengine/ReportSheet.h"
 #include "reports/CriticaDados.h"
 #include "reports/PainelConsolidacao.h"
 
@@ -277,7 +277,7 @@ private Q_SLOTS:
         filtro.nome = "Estância";
         const Painel::Dados dados = Painel::carrega(banco->db(), "2002", "SE", filtro);
         const QString arquivo = dir.filePath("painel.csv");
-        QCOMPARE(ReportCsv(Painel::cabecalhoPlanilha(), Painel::planilha(dados)).save(arquivo),
+        QCOMPARE(ReportSheet(Painel::cabecalhoPlanilha(), Painel::planilha(dados)).save(arquivo),
                  QString());
         QFile file(arquivo);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -309,7 +309,7 @@ private Q_SLOTS:
         const QList<Critica::Falha> falhas = critica();
         QCOMPARE(falhas.size(), 1);
         const QString arquivo = dir.filePath("critica.csv");
-        QCOMPARE(ReportCsv(Critica::cabecalhoPlanilha(), Critica::planilha(falhas)).save(arquivo),
+        QCOMPARE(ReportSheet(Critica::cabecalhoPlanilha(), Critica::planilha(falhas)).save(arquivo),
                  QString());
         QFile file(arquivo);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "DiscoPequeno.h"
 #include "FontSets.h"
+#include "PlanilhaXlsx.h"
 #include "RelatorioFixture.h"
 
 #include <QTemporaryDir>
@@ -212,9 +213,9 @@ private Q_SLOTS:
                  qPrintable(aracajuLinhas.join('\n')));
         // The totals row of each municipality: federal, state, municipal, income, in kind,
         // spent.
-        QVERIFY2(
-            aracajuLinhas.last().startsWith("Aracaju;;;150,00;90,00;60,00;0,00;120,00;360,00;"),
-            qPrintable(aracajuLinhas.last()));
+        QVERIFY2(aracajuLinhas.last().startsWith(
+                     "Aracaju;Total;;150,00;90,00;60,00;0,00;120,00;360,00;"),
+                 qPrintable(aracajuLinhas.last()));
     }
 
     // Many municipalities in one run: a comma list with the 6-digit code of the exchange
@@ -378,6 +379,196 @@ private Q_SLOTS:
         QVERIFY2(run.passed, qPrintable(run.output));
     }
 
+    // An option a report does not take is a mistaken command, not a selection to print: the
+    // whole state's list once per municipality, or a municipality silently left out, would
+    // look like an answer.
+    void optionsAReportDoesNotTake_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("opcao");
+        const QStringList se {"--uf", "SE"};
+        QTest::newRow("annual resources for every municipality")
+            << QStringList {"recursos-anuais", "--municipio", "todos"} + se << "--municipio";
+        QTest::newRow("annual resources for one municipality")
+            << QStringList {"recursos-anuais", "--municipio", QString::number(aracaju)} + se
+            << "--municipio";
+        QTest::newRow("annual resources one file each")
+            << QStringList {"recursos-anuais", "--um-por-municipio"} + se << "--um-por-municipio";
+        QTest::newRow("pactuated lists for every municipality")
+            << QStringList {"elencos-pactuados", "--municipio", "todos"} + se << "--municipio";
+        QTest::newRow("annual resources from a month")
+            << QStringList {"recursos-anuais", "--de", "3"} + se << "--de";
+        QTest::newRow("pactuated lists to a month")
+            << QStringList {"elencos-pactuados", "--ate", "12"} + se << "--ate";
+        QTest::newRow("pactuated lists of a year")
+            << QStringList {"elencos-pactuados", "--ano", "2002"} + se << "--ano";
+        QTest::newRow("a chart of a municipality")
+            << QStringList {"grafico-fonte", "--ano", "2002", "--municipio", "todos"}
+            << "--municipio";
+        QTest::newRow("a chart of months")
+            << QStringList {"grafico-aplicacao", "--ano", "2002", "--de", "1"} << "--de";
+        QTest::newRow("a chart of a state")
+            << QStringList {"grafico-fonte", "--ano", "2002", "--uf", "SE"} << "--uf";
+        QTest::newRow("a monthly report of another year")
+            << QStringList {"recursos-alocados", "--ano", "2003"} + se << "--ano";
+        QTest::newRow("a medicine where none is chosen")
+            << QStringList {"inadimplentes", "--medicamento", "8"} + se << "--medicamento";
+        QTest::newRow("a mistyped option")
+            << QStringList {"recursos-alocados", "--municipios", "todos"} + se << "--municipios";
+    }
+
+    void optionsAReportDoesNotTake()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, opcao);
+        umDeCada();
+        const QString pdf = dir.filePath("recusado.pdf");
+        QCOMPARE(cli(args + QStringList {"-o", pdf}), 2);
+        const QString nome = args.first();
+        QVERIFY2(erros.contains(
+                     QString("erro: o relatório %1 não aceita a opção %2\n").arg(nome, opcao)),
+                 qPrintable(erros));
+        // The report's own usage, which names only the options it takes.
+        QVERIFY2(erros.contains("uso: medra-cli report " + nome + " [--db CAMINHO]"),
+                 qPrintable(erros));
+        QVERIFY2(!erros.contains(" " + opcao + " "), qPrintable(erros));
+        QVERIFY2(!erros.contains("inadimplentes") || nome == "inadimplentes", qPrintable(erros));
+        QCOMPARE(saida, QString());
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
+
+    // What each report takes, it is still given.
+    void optionsAReportTakes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("annual resources of a year")
+            << QStringList {"recursos-anuais", "--uf", "SE", "--ano", "2002"};
+        QTest::newRow("pactuated lists") << QStringList {"elencos-pactuados", "--uf", "SE"};
+        QTest::newRow("a chart") << QStringList {"grafico-fonte", "--ano", "2002"};
+        QTest::newRow("a medicine's months") << QStringList {
+            "compra-elenco", "--uf", "SE",    "--municipio", "todos", "--medicamento", "8",
+            "--de",          "1",    "--ate", "12"};
+    }
+
+    void optionsAReportTakes()
+    {
+        QFETCH(QStringList, args);
+        umDeCada();
+        const QString pdf = dir.filePath("aceito.pdf");
+        QCOMPARE(cli(args + QStringList {"-o", pdf}), 0);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
+    // The spreadsheet holds what the printed report means, each cell alone: the totals' label
+    // apart from their amounts (also where the report prints them in the page footer), the
+    // group's name as a column, a medicine's name on each of its lines, and no cell that a
+    // spreadsheet would run as a formula.
+    void spreadsheetCellsStandAlone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("linhas");
+        const QStringList aracajuSe {"--uf", "SE", "--municipio", QString::number(aracaju)};
+        QTest::newRow("totals in the summary")
+            << QStringList {"inadimplentes"} + aracajuSe
+            << QStringList {"10;1000,00;20,00;980,00;70,00", "Totais;3000,00;60,00;2940,00;70,00"};
+        QTest::newRow("totals without a label") << QStringList {"recursos-alocados"}
+                + aracajuSe << QStringList {"Total;;150,00;90,00;60,00;0,00;120,00;360,00;"};
+        QTest::newRow("totals in the page footer")
+            << QStringList {"compra-total"} + aracajuSe << QStringList {"Total;300,00;0,00;300,00"};
+        QTest::newRow("a medicine on each of its lines")
+            << QStringList {"compra-elenco"} + aracajuSe
+            << QStringList {"10;Albendazol 400 mg comprimido mastigável;1,50;100;150,00\r\n"
+                            "10;Albendazol 400 mg comprimido mastigável;1,50;100;150,00\r\n"
+                            "Total;;;;300,00"};
+        QTest::newRow("the group's name as a column")
+            << QStringList {"aquisicao-favorecido", "--favorecido", "Distribuidora"} + aracajuSe
+            << QStringList {"Tipo de Documento;Identificação;Número Documento;Data;Valor\r\n"
+                            "Empenho;13937032000160;E-1;03/10/2002;70,00\r\n"
+                            "Empenho;Total;;;70,00\r\n"
+                            "Nota Fiscal;01234567000195;'=1+1;08/10/2002;80,25\r\n"
+                            "Nota Fiscal;Total;;;80,25"};
+        QTest::newRow("annual resources")
+            << QStringList {"recursos-anuais", "--uf", "SE", "--ano", "2002"}
+            << QStringList {"Totais;;6000,00;3000,00;12000,00;21000,00"};
+    }
+
+    void spreadsheetCellsStandAlone()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, linhas);
+        umDeCada();
+        banco->compra(aracaju, "10", fixture::albendazol, 100, 1.5);
+        banco->documento(aracaju, "10", "N", "1", "=1+1", QDate(2002, 10, 8), 80.25,
+                         "01234567000195");
+        const QString csv = dir.filePath("celulas.csv");
+        QCOMPARE(cli(args + QStringList {"-o", csv}), 0);
+        QFile arquivo(csv);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(arquivo.readAll());
+        for (const QString &linha : linhas)
+            QVERIFY2(texto.contains(QRegularExpression(
+                         "(^\\x{FEFF}?|\\n)" + QRegularExpression::escape(linha) + "\r\n")),
+                     qPrintable(linha + "\n" + texto));
+        QVERIFY2(!texto.contains("-->"), qPrintable(texto));
+    }
+
+    // The workbook as another reader sees it: the title and the selection above one bold
+    // header, amounts as numbers shown in the printed format, dates as dates, the tax number
+    // with its leading zero and the document "=1+1" as texts, and the totals row.
+    void printsAWorkbook()
+    {
+        umDeCada();
+        banco->documento(aracaju, "10", "E", "1", "=1+1", QDate(2002, 10, 8), 1234.5,
+                         "01234567000195");
+        const QString xlsx = dir.filePath("documentos.xlsx");
+        QCOMPARE(cli({"aquisicao-documento", "--documento", "E", "--uf", "SE", "--municipio",
+                      QString::number(aracaju), "-o", xlsx}),
+                 0);
+        QCOMPARE(saida, "gravado: " + xlsx + "\n");
+        const fixture::PlanilhaXlsx planilha(xlsx);
+        QCOMPARE(planilha["A1"].valor, "Aquisição por Tipo de Documento");
+        QVERIFY(planilha["A1"].negrito);
+        QString selecao;
+        for (int linha = 2; linha < 6; ++linha)
+            selecao += planilha["A" + QString::number(linha)].valor + "\n";
+        QVERIFY2(selecao.contains("Estado : Sergipe   Municipio : Aracaju"), qPrintable(selecao));
+        QVERIFY2(selecao.contains("Período : Janeiro à Dezembro de 2002"), qPrintable(selecao));
+        QVERIFY2(selecao.contains("Tipo de Documento : Empenho"), qPrintable(selecao));
+
+        const QString cabecalho = planilha.ondeEsta("Identificação");
+        QVERIFY(!cabecalho.isEmpty());
+        QCOMPARE(fixture::PlanilhaXlsx::coluna(cabecalho), "A");
+        const int h = fixture::PlanilhaXlsx::linha(cabecalho);
+        QVERIFY(planilha[cabecalho].negrito);
+        const int formula = fixture::PlanilhaXlsx::linha(planilha.ondeEsta("=1+1"));
+        const int empenho = fixture::PlanilhaXlsx::linha(planilha.ondeEsta("E-1"));
+        const int total = h + 3;
+        QCOMPARE(QSet<int>({formula, empenho}), QSet<int>({h + 1, h + 2}));
+        auto celula = [&](const char *coluna, int linha) {
+            return planilha[coluna + QString::number(linha)];
+        };
+        QCOMPARE(celula("D", h).valor, "Valor");
+        QCOMPARE(celula("A", formula).tipo, "s");
+        QCOMPARE(celula("A", formula).valor, "01234567000195");
+        QCOMPARE(celula("B", formula).tipo, "s");
+        QVERIFY(!celula("B", formula).formula);
+        QCOMPARE(celula("C", formula).tipo, "n");
+        QCOMPARE(celula("C", formula).valor,
+                 QString::number(QDate(1899, 12, 30).daysTo({2002, 10, 8})));
+        QCOMPARE(celula("C", formula).formato, "dd/mm/yyyy");
+        QCOMPARE(celula("D", formula).tipo, "n");
+        QCOMPARE(celula("D", formula).valor.toDouble(), 1234.5);
+        QCOMPARE(celula("D", formula).formato, "#,##0.00");
+        QCOMPARE(celula("A", empenho).valor, "13937032000160");
+        QCOMPARE(celula("D", empenho).valor.toDouble(), 70.0);
+        QCOMPARE(celula("A", total).valor, "Total");
+        QVERIFY(celula("A", total).negrito);
+        QCOMPARE(celula("D", total).tipo, "n");
+        QCOMPARE(celula("D", total).valor.toDouble(), 1304.5);
+        QVERIFY(celula("D", total).negrito);
+        QVERIFY(!planilha.celulas.contains(QString("A%1").arg(total + 1)));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<bool>("parametros");
@@ -419,9 +610,9 @@ private Q_SLOTS:
         QTest::newRow("unknown document kind")
             << true << QStringList {"aquisicao-documento", "--uf", "SE", "--documento", "Z"} + meses
             << 1 << "erro: documento desconhecido: Z";
-        QTest::newRow("bad year") << true
-                                  << QStringList {"recursos-anuais", "--uf", "SE", "--ano", "02"}
-                + meses << 1 << "erro: ano inválido: 02";
+        QTest::newRow("bad year")
+            << true << QStringList {"recursos-anuais", "--uf", "SE", "--ano", "02", "-o", "x.pdf"}
+            << 1 << "erro: ano inválido: 02";
         QTest::newRow("months reversed")
             << true << QStringList {"recursos-alocados",
                                     "--uf",

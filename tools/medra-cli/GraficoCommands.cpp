@@ -37,9 +37,9 @@ int imprime(const CriaJanela &cria, const QStringList &args, QTextStream &out, Q
     dm.DataModuleCreate(databaseOption(args));
     const std::unique_ptr<JanelaGrafico> janela = cria();
     janela->abreConsulta(ano);
-    const QString erro = arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
-        ? janela->gravaCsv(arquivo)
-        : janela->gravaPdf(arquivo);
+    const bool planilha = arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+        || ReportSheet::isWorkbook(arquivo);
+    const QString erro = planilha ? janela->gravaPlanilha(arquivo) : janela->gravaPdf(arquivo);
     if (!erro.isEmpty()) {
         err << "erro: " << erro << "\n";
         return 1;
@@ -64,5 +64,5 @@ int graficoAplicacao(const QStringList &args, QTextStream &out, QTextStream &err
 QString usoGraficos()
 {
     return QStringLiteral(
-        "--ano AAAA (todos os estados, sem município nem meses; -o ARQUIVO.csv: a grade)");
+        "--ano AAAA (todos os estados, sem município nem meses; ARQUIVO.csv ou .xlsx: a grade)");
 }

@@ -2,7 +2,7 @@
 
 #include "data/DbErrorText.h"
 #include "data/UDMPrincipal.h"
-#include "reportengine/ReportCsv.h"
+#include "reportengine/ReportSheet.h"
 #include "reports/CriticaDados.h"
 #include "reports/PainelConsolidacao.h"
 #include "reports/URelPainel.h"
@@ -34,14 +34,15 @@ QString anoEEstado(TDMPrincipal &dm, const QStringList &args, QString &ano, QStr
 }
 
 // Writes the file -o names, as its extension says, and tells how it went: 0 when written.
-int grava(const QString &arquivo, const QStringList &cabecalho, const QList<QStringList> &linhas,
-          TFormRelModelo &relatorio, QTextStream &out, QTextStream &err)
+int grava(const QString &arquivo, const ReportSheet &planilha, TFormRelModelo &relatorio,
+          QTextStream &out, QTextStream &err)
 {
     QString erro;
-    if (arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        erro = ReportCsv(cabecalho, linhas).save(arquivo);
+    if (arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+        || ReportSheet::isWorkbook(arquivo))
+        erro = planilha.save(arquivo);
     else if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        erro = QStringLiteral("o arquivo deve terminar em .csv ou .pdf: %1").arg(arquivo);
+        erro = QStringLiteral("o arquivo deve terminar em .csv, .xlsx ou .pdf: %1").arg(arquivo);
     else if (!relatorio.RelModelo.printToPdf(arquivo))
         erro = QStringLiteral("não foi possível gravar %1").arg(arquivo);
     if (!erro.isEmpty()) {
@@ -86,12 +87,12 @@ int executa(const QStringList &args, QTextStream &out, QTextStream &err, const Q
 
 QString valor(const std::optional<double> &v)
 {
-    return v ? ReportCsv::number(*v) : QString();
+    return v ? ReportSheet::number(*v) : QString();
 }
 
-const QString usoCritica
-    = QStringLiteral("critica --ano AAAA [--uf UF] [--db CAMINHO] [-o ARQUIVO.pdf|ARQUIVO.csv]   "
-                     "(termina com 1 quando há falha)");
+const QString usoCritica = QStringLiteral(
+    "critica --ano AAAA [--uf UF] [--db CAMINHO] [-o ARQUIVO.pdf|ARQUIVO.csv|ARQUIVO.xlsx]   "
+    "(termina com 1 quando há falha)");
 
 int critica(const QStringList &args, QTextStream &out, QTextStream &err)
 {
@@ -109,16 +110,15 @@ int critica(const QStringList &args, QTextStream &out, QTextStream &err)
             out << "Crítica de " << uf << " " << ano << ": " << falhas.size() << " falhas.\n";
             if (!arquivo.isEmpty()) {
                 TFormRelCritica relatorio(dm, ano, uf, falhas);
-                if (grava(arquivo, Critica::cabecalhoPlanilha(), Critica::planilha(falhas),
-                          relatorio, out, err))
+                if (grava(arquivo, Critica::tabela(falhas, ano, uf), relatorio, out, err))
                     return 1;
             }
             return falhas.isEmpty() ? 0 : 1;
         });
 }
 
-const QString usoPainel
-    = QStringLiteral("painel --ano AAAA [--uf UF] [--db CAMINHO] [-o ARQUIVO.csv|ARQUIVO.pdf]");
+const QString usoPainel = QStringLiteral(
+    "painel --ano AAAA [--uf UF] [--db CAMINHO] [-o ARQUIVO.csv|ARQUIVO.xlsx|ARQUIVO.pdf]");
 
 void imprimeMatriz(const Painel::Dados &dados, QTextStream &out)
 {
@@ -132,8 +132,9 @@ void imprimeMatriz(const Painel::Dados &dados, QTextStream &out)
     for (int n : dados.recebidosNoMes())
         out << QString::number(n).leftJustified(11);
     out << "\n"
-        << dados.linhas.size() << " municípios; recebido R$ " << ReportCsv::number(dados.recebido())
-        << ", gasto R$ " << ReportCsv::number(dados.gasto()) << "; " << dados.falhas.size()
+        << dados.linhas.size() << " municípios; recebido R$ "
+        << ReportSheet::number(dados.recebido()) << ", gasto R$ "
+        << ReportSheet::number(dados.gasto()) << "; " << dados.falhas.size()
         << " falhas na crítica.\n";
 }
 
@@ -148,8 +149,7 @@ int painel(const QStringList &args, QTextStream &out, QTextStream &err)
                            return 0;
                        }
                        TFormRelPainel relatorio(dm, dados);
-                       return grava(arquivo, Painel::cabecalhoPlanilha(), Painel::planilha(dados),
-                                    relatorio, out, err);
+                       return grava(arquivo, Painel::tabela(dados), relatorio, out, err);
                    });
 }
 

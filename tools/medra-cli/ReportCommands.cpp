@@ -31,11 +31,16 @@ namespace {
 // failure (1) and from a mistaken command (2).
 constexpr int nadaAImprimir = 3;
 
+// What a report's selection is made of: a state with its municipalities and months, a state
+// and a year, a state alone, or a year of every state (the charts).
+enum class Selecao { MunicipiosEMeses, EstadoEAno, Estado, Ano };
+
 // The reports the command prints, by name, with the options of their own; each makes its
 // report from the selection.
 struct Relatorio {
     QString nome;
-    QString opcoes;
+    Selecao selecao;
+    QString opcoes; // of its own, as its usage shows them
     QString exige; // the option it cannot go without
     std::function<std::unique_ptr<TFormRelModelo>(TDMPrincipal &, const SelecaoRelatorio &)> cria;
     // A report with a command line of its own prints itself.
@@ -77,21 +82,38 @@ std::unique_ptr<TFormRelModelo> relatorioDaConsulta(TDMPrincipal &dm,
 const QList<Relatorio> &relatorios()
 {
     static const QList<Relatorio> lista = {
-        {QStringLiteral("recursos-alocados"), {}, {}, relatorioDe<TFormRelRecAlocGastos>},
-        {QStringLiteral("inadimplentes"), {}, {}, relatorioDe<TFormRelInadimplentes>},
+        {QStringLiteral("recursos-alocados"),
+         Selecao::MunicipiosEMeses,
+         {},
+         {},
+         relatorioDe<TFormRelRecAlocGastos>},
+        {QStringLiteral("inadimplentes"),
+         Selecao::MunicipiosEMeses,
+         {},
+         {},
+         relatorioDe<TFormRelInadimplentes>},
         {QStringLiteral("compra-elenco"),
+         Selecao::MunicipiosEMeses,
          QStringLiteral("[--medicamento CODIGO]"),
          {},
          relatorioDe<TFormRelCompraElenco>},
-        {QStringLiteral("comparativo"), QStringLiteral("--medicamento CODIGO"),
-         QStringLiteral("--medicamento"), doMunicipioInstalado<TFormRelComparativo>},
-        {QStringLiteral("compra-total"), {}, {}, relatorioDe<TFormRelCompraMedTotal>},
-        {QStringLiteral("aquisicao-favorecido"), QStringLiteral("--favorecido 1-5|NOME"),
-         QStringLiteral("--favorecido"), relatorioDe<TFormRelAquisicaoFavorecido>},
-        {QStringLiteral("aquisicao-documento"), QStringLiteral("--documento N|E|D|G|NOME"),
-         QStringLiteral("--documento"), relatorioDe<TFormRelAquisicaoDocumento>},
+        {QStringLiteral("comparativo"), Selecao::MunicipiosEMeses,
+         QStringLiteral("--medicamento CODIGO"), QStringLiteral("--medicamento"),
+         doMunicipioInstalado<TFormRelComparativo>},
+        {QStringLiteral("compra-total"),
+         Selecao::MunicipiosEMeses,
+         {},
+         {},
+         relatorioDe<TFormRelCompraMedTotal>},
+        {QStringLiteral("aquisicao-favorecido"), Selecao::MunicipiosEMeses,
+         QStringLiteral("--favorecido 1-5|NOME"), QStringLiteral("--favorecido"),
+         relatorioDe<TFormRelAquisicaoFavorecido>},
+        {QStringLiteral("aquisicao-documento"), Selecao::MunicipiosEMeses,
+         QStringLiteral("--documento N|E|D|G|NOME"), QStringLiteral("--documento"),
+         relatorioDe<TFormRelAquisicaoDocumento>},
         {QStringLiteral("recursos-anuais"),
-         QStringLiteral("[--ano AAAA] (sem meses)"),
+         Selecao::EstadoEAno,
+         QStringLiteral("[--ano AAAA] (sem município nem meses)"),
          {},
          [](TDMPrincipal &dm, const SelecaoRelatorio &s) {
              auto rel = relatorioDaConsulta<TfrmRelRecAnuaisPactuados, QryRecAnuaisPactuados>(
@@ -101,14 +123,20 @@ const QList<Relatorio> &relatorios()
              return rel;
          }},
         {QStringLiteral("elencos-pactuados"),
+         Selecao::Estado,
          QStringLiteral("(sem município nem meses)"),
          {},
          [](TDMPrincipal &dm, const SelecaoRelatorio &s) {
              return relatorioDaConsulta<TfrmRelMedicamentosPactuados, QryElencoPactuado>(
                  dm, [&s](QryElencoPactuado &q) { q.abre(s.uf); });
          }},
-        {QStringLiteral("grafico-fonte"), usoGraficos(), {}, {}, graficoFonte},
-        {QStringLiteral("grafico-aplicacao"), usoGraficos(), {}, {}, graficoAplicacao},
+        {QStringLiteral("grafico-fonte"), Selecao::Ano, usoGraficos(), {}, {}, graficoFonte},
+        {QStringLiteral("grafico-aplicacao"),
+         Selecao::Ano,
+         usoGraficos(),
+         {},
+         {},
+         graficoAplicacao},
     };
     return lista;
 }
@@ -122,17 +150,63 @@ const Relatorio *relatorio(const QString &nome)
     return nullptr;
 }
 
+const QString saidas = QStringLiteral("-o ARQUIVO.pdf|ARQUIVO.csv|ARQUIVO.xlsx");
+
 QString usoRelatorio()
 {
     QString uso = QStringLiteral(
-        "report NOME [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
-        "[--um-por-municipio]] [--de MES] [--ate MES] -o ARQUIVO.pdf|ARQUIVO.csv\n"
-        "  ARQUIVO.csv dá as linhas e os totais como planilha (UTF-8, \";\", vírgula decimal).\n"
-        "  Sai com 3, sem gravar nada, quando a seleção não tem o que imprimir.\n"
-        "  NOME e opções próprias (meses de Janeiro a Dezembro quando omitidos):");
+                      "report NOME [--db CAMINHO] --uf UF [--municipio CODIGO,...|todos "
+                      "[--um-por-municipio]] [--de MES] [--ate MES] %1\n"
+                      "  ARQUIVO.csv dá as linhas e os totais como planilha (UTF-8, \";\", vírgula "
+                      "decimal), ARQUIVO.xlsx como planilha do Excel.\n"
+                      "  Sai com 3, sem gravar nada, quando a seleção não tem o que imprimir.\n"
+                      "  NOME e opções próprias (meses de Janeiro a Dezembro quando omitidos):")
+                      .arg(saidas);
     for (const Relatorio &r : relatorios())
         uso += QStringLiteral("\n    ") + (r.nome + QLatin1Char(' ') + r.opcoes).trimmed();
     return uso;
+}
+
+QString opcoesDaSelecao(Selecao selecao)
+{
+    switch (selecao) {
+    case Selecao::MunicipiosEMeses:
+        return QStringLiteral("--uf UF [--municipio CODIGO,...|todos [--um-por-municipio]] "
+                              "[--de MES] [--ate MES]");
+    case Selecao::EstadoEAno:
+    case Selecao::Estado:
+        return QStringLiteral("--uf UF");
+    case Selecao::Ano:
+        break;
+    }
+    return {};
+}
+
+// The usage of one report, with the options it takes and no other.
+QString usoDe(const Relatorio &r)
+{
+    return QStringList {QStringLiteral("report"),   r.nome,   QStringLiteral("[--db CAMINHO]"),
+                        opcoesDaSelecao(r.selecao), r.opcoes, saidas}
+        .join(QLatin1Char(' '))
+        .simplified();
+}
+
+// An option the report does not take (--municipio on a report of the whole state, months on
+// a chart); empty when it takes every one given.
+QString opcaoRecusada(const Relatorio &r, const QStringList &args)
+{
+    static const QRegularExpression opcao(QStringLiteral("--[a-z-]+"));
+    QStringList aceitas {QStringLiteral("--db")};
+    for (const QString &texto : {opcoesDaSelecao(r.selecao), r.opcoes})
+        for (const QRegularExpressionMatch &m : opcao.globalMatch(texto))
+            aceitas << m.captured();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("-o"))
+            ++i; // its value may be any name
+        else if (args[i].startsWith(QLatin1String("--")) && !aceitas.contains(args[i]))
+            return args[i];
+    }
+    return {};
 }
 
 // A month by number ("3") or by name ("Março"); 0 when it is neither.
@@ -222,7 +296,8 @@ std::unique_ptr<TFormRelModelo> relatorioDoMunicipio(TDMPrincipal &dm, const Rel
 
 bool ehPlanilha(const QString &arquivo)
 {
-    return arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    return arquivo.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+        || ReportSheet::isWorkbook(arquivo);
 }
 
 // The reports of the municipalities, one after the other, into one file: a PDF streamed page
@@ -233,19 +308,26 @@ QString gravaJuntos(TDMPrincipal &dm, const Relatorio &r, const SelecaoRelatorio
 {
     nada = true;
     if (ehPlanilha(arquivo)) {
-        ReportCsv juntos;
+        ReportSheet juntos;
+        const bool comMunicipio = cidades.size() > 1;
         for (int cidade : cidades) {
             const auto rel = relatorioDoMunicipio(dm, r, selecao, cidade);
             if (!rel->RelModelo.hasPages())
                 continue;
-            const ReportCsv tabela = rel->RelModelo.table();
-            const bool comMunicipio = cidades.size() > 1;
+            const ReportSheet tabela = rel->RelModelo.table();
             const QString nome = comMunicipio ? nomeDoMunicipio(dm, cidade) : QString();
+            juntos.setTitle(tabela.title());
+            // Each municipality's name is in its rows; the header names the state and months.
+            juntos.setSelection(comMunicipio
+                                    ? QStringList {QStringLiteral("Estado : ") + selecao.nomeUf,
+                                                   rel->linhaPeriodo(selecao)}
+                                    : tabela.selection());
             juntos.setHeader(comMunicipio
                                  ? QStringList {QStringLiteral("Município")} + tabela.header()
                                  : tabela.header());
-            for (const QStringList &linha : tabela.rows())
-                juntos.addRow(comMunicipio ? QStringList {nome} + linha : linha);
+            for (const ReportSheet::Row &linha : tabela.rows())
+                juntos.addRow(comMunicipio ? QStringList {nome} + linha.cells : linha.cells,
+                              linha.total);
             nada = false;
         }
         return nada ? QString() : juntos.save(arquivo);
@@ -336,7 +418,7 @@ QString gravaUmPorMunicipio(TDMPrincipal &dm, const Relatorio &r, const SelecaoR
         if (!rel->RelModelo.hasPages())
             continue;
         const QString destino = arquivoDoMunicipio(arquivo, cidade);
-        const QString erro = ehPlanilha(arquivo) ? rel->RelModelo.writeCsv(destino)
+        const QString erro = ehPlanilha(arquivo) ? rel->RelModelo.writeSheet(destino)
                                                  : rel->RelModelo.writePdf(destino);
         if (!erro.isEmpty())
             return erro;
@@ -367,7 +449,7 @@ int imprime(const Relatorio &r, const QStringList &args, QTextStream &out, QText
     selecao.mesFim = mes(optionValue(args, QStringLiteral("--ate"), QStringLiteral("12")));
     if (arquivo.isEmpty() || optionValue(args, QStringLiteral("--uf")).isEmpty()
         || !selecao.mesInicio || !selecao.mesFim) {
-        err << "uso: medra-cli " << usoRelatorio() << "\n";
+        err << "uso: medra-cli " << usoDe(r) << "\n";
         return 2;
     }
     selecao.nomeMesInicio = NomesDosMeses().at(selecao.mesInicio - 1);
@@ -423,6 +505,11 @@ int report(const QStringList &args, QTextStream &out, QTextStream &err)
     const Relatorio *r = nomes.size() == 1 ? relatorio(nomes.first()) : nullptr;
     if (!r) {
         err << "uso: medra-cli " << usoRelatorio() << "\n";
+        return 2;
+    }
+    if (const QString opcao = opcaoRecusada(*r, args); !opcao.isEmpty()) {
+        err << "erro: o relatório " << r->nome << " não aceita a opção " << opcao << "\n"
+            << "uso: medra-cli " << usoDe(*r) << "\n";
         return 2;
     }
     return r->executa ? r->executa(args, out, err) : imprime(*r, args, out, err);
