@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -216,10 +217,8 @@ QString pathOnThisComputer(const QString &database)
         return database;
     const int colon = database.indexOf(QLatin1Char(':'));
     const QString host = database.left(colon).section(QLatin1Char('/'), 0, 0);
-    char name[256] = {};
-    ::gethostname(name, sizeof name - 1);
     const bool here = host == QLatin1String("localhost") || host.startsWith(QLatin1String("127."))
-        || host == QString::fromLocal8Bit(name);
+        || host == QSysInfo::machineHostName();
     return here ? database.mid(colon + 1) : QString();
 }
 

@@ -58,6 +58,11 @@ class TestBackup : public QObject {
             "insert into TB_DESFAZ_IMPORTACAO (NO_TABELA, NU_ANO_COMPET, CO_UF, CO_CIDADE, "
             "NU_MES_COMPET, NO_ARQUIVO, DT_IMPORTACAO) values ('TB_MOVIMENTO_MUNICIPIO', "
             "'2005', 'SE', 2800308, '3', 'SE2005280030TB_MOVIMENTO.TXT', current_timestamp)");
+        // A supplier's product learned as a medicine from an invoice.
+        db.execute("insert into TB_NFE_PRODUTO (NU_CNPJ_EMITENTE, CO_PRODUTO, DS_PRODUTO, "
+                   "CO_GTIN, CO_SEQ_MEDICAMENTO, QT_FATOR) select first 1 '11222333000181', "
+                   "'AMOX500', 'AMOXICILINA 500MG C/ 500', '7891234567895', CO_SEQ_MEDICAMENTO, "
+                   "500 from TB_ELENCO_MINIMO");
         tx.commit();
         const Backup::RowCounts counts = Backup::rowCounts(db);
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
