@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JanelaAtiva.h"
+#include "MedicamentoDaLista.h"
 #include "ProgramFixture.h"
 
 #include "data/UDMPrincipal.h"
@@ -35,11 +36,8 @@ public:
         db().execute("insert into TB_TOTAL_INCENTIVO_ANUAL values ('2003', 'SE', :C, 1200, 600, "
                      "2400)",
                      {{"C", aracaju}});
-        const QString lista = "select min(E.CO_SEQ_MEDICAMENTO) from TB_ELENCO_MINIMO E join "
-                              "RL_ELENCOMINIMO_UF R on R.CO_MEDICAMENTO = E.CO_SEQ_MEDICAMENTO "
-                              "where R.CO_UF = 'SE' and E.ST_ELENCO_MINIMO = ";
-        m_minimo = valor(lista + "'S'").toInt();
-        m_outro = valor(lista + "'N'").toInt();
+        m_minimo = medicamentoDaLista(db(), "S");
+        m_outro = medicamentoDaLista(db(), "N");
         QVERIFY(m_minimo > 0 && m_outro > 0);
     }
 

@@ -1,3 +1,4 @@
+#include "MedicamentoDaLista.h"
 #include "NfeDeTeste.h"
 #include "TestDatabase.h"
 
@@ -97,11 +98,8 @@ private Q_SLOTS:
         m_files = std::make_unique<TestDatabase>();
         m_db = std::make_unique<Database>();
         m_db->attach(m_files->settings());
-        const QString lista = "select min(E.CO_SEQ_MEDICAMENTO) from TB_ELENCO_MINIMO E join "
-                              "RL_ELENCOMINIMO_UF R on R.CO_MEDICAMENTO = E.CO_SEQ_MEDICAMENTO "
-                              "where R.CO_UF = 'SE' and E.ST_ELENCO_MINIMO = ";
-        m_minimo = valor(lista + "'S'").toInt();
-        m_outro = valor(lista + "'N'").toInt();
+        m_minimo = medicamentoDaLista(*m_db, "S");
+        m_outro = medicamentoDaLista(*m_db, "N");
         QVERIFY(m_minimo > 0 && m_outro > 0);
         mesDeJaneiro("1");
     }
